@@ -1,0 +1,4 @@
+#include "document/tavelin_doc.h"
+// Placeholder until the document lands.
+CTavelinDoc::CTavelinDoc() = default;
+CTavelinDoc::~CTavelinDoc() = default;

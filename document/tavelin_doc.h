@@ -1,0 +1,77 @@
+// The single composition document: the ordered source images, the finished (interlaced) image and
+// the composition settings. It owns every image and the temporary composite file that holds the
+// finished image. No toolkit: views register a callback to be told when to update.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/composition_settings.h"
+#include "image/image_slot.h"
+
+class DeviceContext;
+
+// Command identifier of the refresh command (View menu, F5).
+constexpr int ID_VIEW_REFRESH = 32778;
+
+class CTavelinDoc {
+  public:
+    CTavelinDoc();
+    ~CTavelinDoc();
+    CTavelinDoc(const CTavelinDoc&) = delete;
+    CTavelinDoc& operator=(const CTavelinDoc&) = delete;
+
+    // Sources and saving.
+    int AddSourceImage(const std::string& path);  // index of the new source, or -1
+    bool RemoveSourceImage(int index);            // -1 drops the finished image
+    bool SaveImage(int index, const std::string& path, int format);
+    std::pair<int, int> GetMaxSourceSize() const;
+
+    // Resets everything but the lens direction and deletes the composite file.
+    void DeleteContents();
+
+    // Interlacing: builds a new composite file and loads it back as the finished image. The
+    // background colour comes from dc.
+    bool ComposeFinishedImage(DeviceContext& dc);
+
+    // Output geometry, in thousandths of an inch.
+    std::pair<int, int> GetPhysicalSize(int index) const;
+    void DeriveFinishedSize();
+
+    // Draws the finished image (index -1) or a source at its physical size, tile by tile.
+    // `dc` is in 0.001-inch logical units with y up; origin is subtracted from every destination.
+    void DrawImage(DeviceContext& dc, int index, int originX, int originY) const;
+
+    // Views. A view registers a callback; UpdateAllViews calls every one of them.
+    using ViewCallback = std::function<void()>;
+    int AddView(ViewCallback callback);
+    void RemoveView(int id);
+    void UpdateAllViews();
+    // Handler of ID_VIEW_REFRESH.
+    void OnViewRefresh() { UpdateAllViews(); }
+
+    // The document's path and title as the shell shows them (no file format of its own).
+    const std::string& GetPathName() const { return m_strPathName; }
+    void SetPathName(const std::string& path);
+    const std::string& GetTitle() const { return m_strTitle; }
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+
+    int m_nSaveFormat = kSaveNone;
+    ImageSlot m_finished;
+    std::vector<ImageSlot> m_sources;
+    int m_nDisplayIndex = -1;
+    CompositionSettings m_settings;
+
+  private:
+    void DropFinishedImage();
+
+    std::string m_strPathName;
+    std::string m_strTitle;
+    bool m_bModified = false;
+    int m_nextViewId = 1;
+    std::vector<std::pair<int, ViewCallback>> m_views;
+};

@@ -1,0 +1,69 @@
+#include "image/dib_image.h"
+
+#include <cstdlib>
+#include <limits>
+
+#include "image/byte_order.h"
+
+namespace dib {
+std::uint32_t BlockSize(std::int64_t width, std::int64_t height) {
+    if (width < 1 || height < 1 || width > std::numeric_limits<std::int32_t>::max() ||
+        height > std::numeric_limits<std::int32_t>::max()) {
+        return 0;
+    }
+    const std::uint64_t stride = Stride24(static_cast<std::uint64_t>(width));
+    const std::uint64_t limit = std::numeric_limits<std::uint32_t>::max();
+    if (stride > limit || static_cast<std::uint64_t>(height) > (limit - kPixelOffset) / stride) {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(kPixelOffset + stride * static_cast<std::uint64_t>(height));
+}
+}  // namespace dib
+
+DibImage* DibImage::Create(std::int32_t width, std::int32_t height) {
+    const std::uint32_t size = dib::BlockSize(width, height);
+    if (size == 0) {
+        return nullptr;
+    }
+    // calloc: the gap, the row padding and any row a reader does not fill read as zero, so no
+    // block ever carries stale heap contents into a saved file.
+    auto* bytes = static_cast<std::uint8_t*>(std::calloc(size, 1));
+    if (bytes == nullptr) {
+        return nullptr;
+    }
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    WriteLE32(bytes + dib::kOffFileSize, size);
+    WriteLE32(bytes + dib::kOffPixelOffset, dib::kPixelOffset);
+    std::uint8_t* info = bytes + dib::kOffInfo;
+    WriteLE32(info + dib::kInfoSize, dib::kInfoHeaderSize);
+    WriteLE32(info + dib::kInfoWidth, static_cast<std::uint32_t>(width));
+    WriteLE32(info + dib::kInfoHeight, static_cast<std::uint32_t>(height));
+    WriteLE16(info + dib::kInfoPlanes, 1);
+    WriteLE16(info + dib::kInfoBitCount, 24);
+    return reinterpret_cast<DibImage*>(bytes);
+}
+
+void DibImage::Free(DibImage* image) {
+    std::free(image);
+}
+
+std::int32_t DibImage::Width() const {
+    return InfoHeaderWidth(InfoHeader());
+}
+std::int32_t DibImage::Height() const {
+    return InfoHeaderHeight(InfoHeader());
+}
+std::uint32_t DibImage::FileSize() const {
+    return ReadLE32(Bytes() + dib::kOffFileSize);
+}
+std::uint32_t DibImage::PixelOffset() const {
+    return ReadLE32(Bytes() + dib::kOffPixelOffset);
+}
+
+std::int32_t InfoHeaderWidth(const std::uint8_t* infoHeader) {
+    return ReadLE32s(infoHeader + dib::kInfoWidth);
+}
+std::int32_t InfoHeaderHeight(const std::uint8_t* infoHeader) {
+    return ReadLE32s(infoHeader + dib::kInfoHeight);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "image/dib_image.h"
+#include "image/physical_size.h"
+
+// Raised from libjpeg's error-exit hook and caught by the reader or writer that started the
+// library work; it never leaves the codec.
+struct jpeg_exception : std::runtime_error {
+    jpeg_exception() : std::runtime_error("jpeg_runtime_error") {}
+};
+
+// True only for a file that starts FF D8 FF E0 ?? ?? "JFIF".
+bool IsJpegFile(const std::string& path);
+DibImage* ReadJpegFile(const std::string& path);
+bool WriteJpegFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
+                   PhysicalSize physicalSize);
+
+// Exchanges the first and third byte of each of `count` 3-byte pixels.
+void SwapRedBlue(std::uint8_t* row, std::size_t count);

@@ -1,11 +1,363 @@
 #include "image/bmp_codec.h"
-// Placeholder until the BMP codec lands.
-bool IsBmpFile(const std::string&) {
-    return false;
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "image/byte_order.h"
+#include "image/muldiv.h"
+#include "image/safe_file.h"
+
+namespace {
+
+constexpr std::uint32_t kHeadersSize = dib::kFileHeaderSize + dib::kInfoHeaderSize;  // 54
+constexpr std::size_t kChunkBytes = std::size_t{1} << 20;  // pixel bytes read per call
+
+// Closes a descriptor on every path out of the reader.
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+struct ImageDeleter {
+    void operator()(DibImage* image) const { DibImage::Free(image); }
+};
+using ImagePtr = std::unique_ptr<DibImage, ImageDeleter>;
+
+// Reads up to `count` bytes at `offset`, retrying short reads and interruptions. Returns the
+// number of bytes delivered; fewer than `count` means the file ended or a read failed.
+std::size_t ReadAt(int fd, std::uint64_t offset, void* buffer, std::size_t count) {
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t want = std::min<std::size_t>(count - done, 1u << 30);
+        const ssize_t got = ::pread(fd, out + done, want, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
 }
-DibImage* ReadBmpFile(const std::string&) {
-    return nullptr;
+
+bool WriteAll(int fd, const void* buffer, std::uint64_t count) {
+    const auto* in = static_cast<const std::uint8_t*>(buffer);
+    while (count > 0) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, 1u << 30));
+        const ssize_t put = ::write(fd, in, want);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return false;
+        }
+        in += put;
+        count -= static_cast<std::uint64_t>(put);
+    }
+    return true;
 }
-bool WriteBmpFile(const std::uint8_t*, const std::uint8_t*, const std::string&, PhysicalSize) {
-    return false;
+
+// Bytes one row of `width` pixels of `bitCount` bits occupies in a file: whole 32-bit words.
+// Computed in 64 bits, so no header value can make it wrap.
+std::uint64_t SourceStride(std::uint64_t width, std::uint64_t bitCount) {
+    return (width * bitCount + 31) / 32 * 4;
+}
+
+// Widens a 5-bit channel to 8 bits by repeating its top bits: 0 gives 0, 31 gives 255.
+inline std::uint8_t Widen5(unsigned v) {
+    return static_cast<std::uint8_t>((v << 3) | (v >> 2));
+}
+
+// Colour table as blue-green-red triples. Entries the file does not hold stay black, so any
+// index a pixel carries maps to a defined colour without reading past the table in the file.
+struct Palette {
+    std::uint8_t bgr[256 * 3] = {};
+};
+
+// Converts one file row of `width` pixels into 24-bit blue-green-red at `out`.
+void ConvertRow(unsigned bitCount, const std::uint8_t* s, std::uint8_t* out, std::uint32_t width,
+                const Palette& palette) {
+    const std::uint8_t* table = palette.bgr;
+    switch (bitCount) {
+        case 1:
+            for (std::uint32_t x = 0; x < width; ++x) {
+                const unsigned index = (s[x / 8] >> (7 - x % 8)) & 1u;
+                std::memcpy(out + 3 * std::size_t{x}, table + 3 * index, 3);
+            }
+            break;
+        case 4:
+            for (std::uint32_t x = 0; x < width; ++x) {
+                const unsigned byte = s[x / 2];
+                const unsigned index = (x % 2 == 0) ? (byte >> 4) : (byte & 0x0Fu);
+                std::memcpy(out + 3 * std::size_t{x}, table + 3 * index, 3);
+            }
+            break;
+        case 8:
+            for (std::uint32_t x = 0; x < width; ++x) {
+                std::memcpy(out + 3 * std::size_t{x}, table + 3 * unsigned{s[x]}, 3);
+            }
+            break;
+        case 16:
+            for (std::uint32_t x = 0; x < width; ++x) {
+                const unsigned word = ReadLE16(s + 2 * std::size_t{x});
+                std::uint8_t* p = out + 3 * std::size_t{x};
+                p[0] = Widen5(word & 0x1Fu);
+                p[1] = Widen5((word >> 5) & 0x1Fu);
+                p[2] = Widen5((word >> 10) & 0x1Fu);
+            }
+            break;
+        case 24:
+            std::memcpy(out, s, 3 * std::size_t{width});
+            break;
+        case 32:
+            for (std::uint32_t x = 0; x < width; ++x) {
+                std::memcpy(out + 3 * std::size_t{x}, s + 4 * std::size_t{x}, 3);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+bool IsDecodedBitCount(unsigned bitCount) {
+    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 ||
+           bitCount == 32;
+}
+
+}  // namespace
+
+bool IsBmpFile(const std::string& path) {
+    std::uint8_t magic[2] = {0, 0};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        FileDescriptor file(fd);
+        ReadAt(fd, 0, magic, sizeof magic);
+    }
+    return magic[0] == 'B' && magic[1] == 'M';
+}
+
+DibImage* ReadBmpFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    FileDescriptor file(fd);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return nullptr;
+    }
+    const std::uint64_t fileSize = static_cast<std::uint64_t>(status.st_size);
+
+    // File header and the 40-byte information header. The pixel offset must leave room for both
+    // and must lie inside the file.
+    std::uint8_t headers[kHeadersSize];
+    if (ReadAt(fd, 0, headers, dib::kFileHeaderSize) != dib::kFileHeaderSize) {
+        return nullptr;
+    }
+    const std::uint32_t pixelOffset = ReadLE32(headers + dib::kOffPixelOffset);
+    if (pixelOffset < kHeadersSize || pixelOffset > fileSize) {
+        return nullptr;
+    }
+    std::uint8_t* info = headers + dib::kOffInfo;
+    if (ReadAt(fd, dib::kOffInfo, info, dib::kInfoHeaderSize) != dib::kInfoHeaderSize) {
+        return nullptr;
+    }
+
+    // The header region runs from offset 14 to the pixels; the colour table follows the
+    // information header, biSize bytes in. Headers shorter than 40 bytes (the old 12-byte core
+    // header among them) do not carry the fields read here and are refused.
+    const std::uint32_t regionSize = pixelOffset - dib::kFileHeaderSize;
+    const std::uint32_t infoSize = ReadLE32(info + dib::kInfoSize);
+    if (infoSize < dib::kInfoHeaderSize || infoSize > regionSize) {
+        return nullptr;
+    }
+    if (ReadLE32(info + dib::kInfoCompression) != 0) {
+        return nullptr;
+    }
+    const std::int32_t width = ReadLE32s(info + dib::kInfoWidth);
+    const std::int32_t fileHeight = ReadLE32s(info + dib::kInfoHeight);
+    // A negative height marks a top-down file; its rows are stored top row first.
+    if (width < 1 || fileHeight == 0 || fileHeight == std::numeric_limits<std::int32_t>::min()) {
+        return nullptr;
+    }
+    const bool topDown = fileHeight < 0;
+    const std::int32_t height = topDown ? -fileHeight : fileHeight;
+    const unsigned bitCount = ReadLE16(info + dib::kInfoBitCount);
+
+    Palette palette;
+    if (bitCount <= 8 && IsDecodedBitCount(bitCount)) {
+        const std::uint64_t held = (regionSize - infoSize) / 4;
+        const std::size_t entries =
+            static_cast<std::size_t>(std::min<std::uint64_t>(held, std::uint64_t{1} << bitCount));
+        std::uint8_t table[256 * 4];
+        if (ReadAt(fd, dib::kFileHeaderSize + std::uint64_t{infoSize}, table, entries * 4) !=
+            entries * 4) {
+            return nullptr;
+        }
+        for (std::size_t i = 0; i < entries; ++i) {
+            std::memcpy(palette.bgr + 3 * i, table + 4 * i, 3);
+        }
+    }
+
+    // Zero-filled: rows a short file does not supply stay black.
+    ImagePtr image(DibImage::Create(width, height));
+    if (!image) {
+        return nullptr;
+    }
+    if (!IsDecodedBitCount(bitCount)) {
+        return image.release();  // no pixel is decoded: an all-black picture of the stated size
+    }
+
+    const std::uint64_t sourceStride = SourceStride(static_cast<std::uint64_t>(width), bitCount);
+    const std::uint64_t available = fileSize - pixelOffset;
+    // Only whole rows are taken from the file. Every buffer below holds at least one whole row,
+    // so none is allocated unless the file actually holds that many bytes.
+    const std::uint32_t rows =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(available / sourceStride, height));
+    if (rows == 0) {
+        return image.release();
+    }
+    const std::uint32_t stride = image->Stride();
+    std::uint8_t* pixels = image->Pixels();
+
+    if (bitCount == 24 && !topDown) {
+        // The file's rows have the raster's stride and order: read them straight into the block.
+        const std::size_t want = std::size_t{rows} * stride;
+        const std::size_t got = ReadAt(fd, pixelOffset, pixels, want);
+        if (got < want) {
+            // The file shrank while being read: keep the whole rows, clear the partial one.
+            const std::size_t whole = got / stride * stride;
+            std::memset(pixels + whole, 0, got - whole);
+        }
+        return image.release();
+    }
+
+    const std::size_t rowsPerChunk = static_cast<std::size_t>(
+        std::max<std::uint64_t>(1, std::min<std::uint64_t>(kChunkBytes / sourceStride, rows)));
+    const std::size_t chunkBytes = rowsPerChunk * static_cast<std::size_t>(sourceStride);
+    std::unique_ptr<std::uint8_t[]> chunk(new (std::nothrow) std::uint8_t[chunkBytes]);
+    if (!chunk) {
+        return nullptr;
+    }
+    std::uint64_t offset = pixelOffset;
+    for (std::uint32_t r = 0; r < rows;) {
+        const std::size_t batch = std::min<std::size_t>(rowsPerChunk, rows - r);
+        const std::size_t got =
+            ReadAt(fd, offset, chunk.get(), batch * static_cast<std::size_t>(sourceStride));
+        const std::size_t whole = got / sourceStride;
+        for (std::size_t i = 0; i < whole; ++i, ++r) {
+            const std::uint32_t target = topDown ? static_cast<std::uint32_t>(height) - 1 - r : r;
+            ConvertRow(bitCount, chunk.get() + i * sourceStride,
+                       pixels + std::size_t{target} * stride, static_cast<std::uint32_t>(width),
+                       palette);
+        }
+        if (whole < batch) {
+            break;  // the file ended early; the remaining rows stay black
+        }
+        offset += got;
+    }
+    return image.release();
+}
+
+bool WriteBmpFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
+                  PhysicalSize physicalSize) {
+    std::uint8_t info[dib::kInfoHeaderSize];
+    std::memcpy(info, header, sizeof info);
+    WriteLE32(info + dib::kInfoSize, dib::kInfoHeaderSize);
+
+    const std::int32_t width = ReadLE32s(info + dib::kInfoWidth);
+    const std::int32_t height = ReadLE32s(info + dib::kInfoHeight);
+    WriteLE32(info + dib::kInfoXPelsPerMeter,
+              physicalSize.width != 0
+                  ? static_cast<std::uint32_t>(MulDiv(width, 100000, physicalSize.width))
+                  : 0);
+    WriteLE32(info + dib::kInfoYPelsPerMeter,
+              physicalSize.height != 0
+                  ? static_cast<std::uint32_t>(MulDiv(height, 100000, physicalSize.height))
+                  : 0);
+
+    const unsigned bitCount = ReadLE16(info + dib::kInfoBitCount);
+    const std::uint32_t compression = ReadLE32(info + dib::kInfoCompression);
+    const std::uint32_t colorsUsed = ReadLE32(info + dib::kInfoClrUsed);
+    std::uint64_t entries = 0;
+    switch (bitCount) {
+        case 1:
+            entries = 2;
+            break;
+        case 4:
+            entries = colorsUsed != 0 ? colorsUsed : 16;
+            break;
+        case 8:
+            entries = colorsUsed != 0 ? colorsUsed : 256;
+            break;
+        case 16:
+        case 24:
+        case 32:
+            entries = compression == 3 ? 3 : colorsUsed;  // three bit-field masks
+            break;
+        default:
+            return false;  // no file is created
+    }
+
+    // The raster is bottom-up with at least one pixel; its size must be stated in the 32-bit
+    // file-size field.
+    if (width < 1 || height < 1) {
+        return false;
+    }
+    const std::uint64_t pixelBytes = static_cast<std::uint64_t>(height) *
+                                     SourceStride(static_cast<std::uint64_t>(width), bitCount);
+    const std::uint64_t pixelOffset = dib::kPixelOffset + 4 * entries;
+    if (pixelOffset + pixelBytes > std::numeric_limits<std::uint32_t>::max()) {
+        return false;
+    }
+
+    // File header, information header, colour table (located through the caller's own biSize)
+    // and the zero gap, written as one piece ahead of the pixels.
+    const std::size_t headBytes = static_cast<std::size_t>(pixelOffset);
+    std::unique_ptr<std::uint8_t[]> head(new (std::nothrow) std::uint8_t[headBytes]());
+    if (!head) {
+        return false;
+    }
+    head[0] = 'B';
+    head[1] = 'M';
+    WriteLE32(head.get() + dib::kOffFileSize, static_cast<std::uint32_t>(pixelOffset + pixelBytes));
+    WriteLE32(head.get() + dib::kOffPixelOffset, static_cast<std::uint32_t>(pixelOffset));
+    std::memcpy(head.get() + dib::kOffInfo, info, sizeof info);
+    if (entries != 0) {
+        std::memcpy(head.get() + kHeadersSize, header + ReadLE32(header + dib::kInfoSize),
+                    static_cast<std::size_t>(4 * entries));
+    }
+
+    // The new file is written beside the target and renamed over it only when complete, so a
+    // failed save leaves any earlier file at the path as it was.
+    SafeFileWriter writer(path);
+    const int fd = writer.Open();
+    if (fd < 0) {
+        return false;
+    }
+    if (!WriteAll(fd, head.get(), headBytes) || !WriteAll(fd, pixels, pixelBytes)) {
+        return false;
+    }
+    return writer.Commit();
 }

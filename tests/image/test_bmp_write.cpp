@@ -1,0 +1,222 @@
+// The BMP writer: file layout and resolution fields, colour-table sizes, the round trip through
+// the reader, and saves that fail without harming a file already at the path.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "fixtures.h"
+#include "image/bmp_codec.h"
+
+using fixtures::Bgr;
+using fixtures::Bytes;
+using fixtures::GetLE32;
+using fixtures::PixelAt;
+namespace bmp = fixtures::bmp;
+
+namespace {
+
+struct ImageDeleter {
+    void operator()(DibImage* image) const { DibImage::Free(image); }
+};
+using ImagePtr = std::unique_ptr<DibImage, ImageDeleter>;
+
+bool Save(const DibImage* image, const std::string& path, PhysicalSize size) {
+    return WriteBmpFile(image->InfoHeader(), image->Pixels(), path, size);
+}
+
+class BmpWriteTest : public ::testing::Test {
+  protected:
+    fixtures::TempDir dir_;
+};
+
+TEST_F(BmpWriteTest, ThreeHundredPixelsPerInchAtTheFinishedSize) {
+    ImagePtr image(DibImage::Create(3000, 2000));
+    ASSERT_NE(image, nullptr);
+    const std::string path = dir_.File("out.bmp");
+    ASSERT_TRUE(Save(image.get(), path, {25400, 16933}));
+    const Bytes file = fixtures::ReadFile(path);
+    ASSERT_EQ(file.size(), 56u + 9000u * 2000u);
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file[1], 'M');
+    EXPECT_EQ(GetLE32(file, bmp::kFileSize), 56u + 9000u * 2000u);
+    EXPECT_EQ(GetLE32(file, 6), 0u);  // both reserved fields
+    EXPECT_EQ(GetLE32(file, bmp::kPixelOffset), 56u);
+    EXPECT_EQ(GetLE32(file, bmp::kInfoSize), 40u);
+    EXPECT_EQ(GetLE32(file, bmp::kWidth), 3000u);
+    EXPECT_EQ(GetLE32(file, bmp::kHeight), 2000u);
+    EXPECT_EQ(GetLE32(file, bmp::kXPelsPerMeter), 11811u);
+    EXPECT_EQ(GetLE32(file, bmp::kYPelsPerMeter), 11811u);
+    EXPECT_EQ(file[54], 0);  // the gap
+    EXPECT_EQ(file[55], 0);
+}
+
+TEST_F(BmpWriteTest, EachAxisWithoutASizeRecordsNoResolution) {
+    ImagePtr image(DibImage::Create(3000, 2000));
+    ASSERT_NE(image, nullptr);
+    const std::string path = dir_.File("out.bmp");
+    ASSERT_TRUE(Save(image.get(), path, {0, 16933}));
+    Bytes file = fixtures::ReadFile(path);
+    EXPECT_EQ(GetLE32(file, bmp::kXPelsPerMeter), 0u);
+    EXPECT_EQ(GetLE32(file, bmp::kYPelsPerMeter), 11811u);
+
+    ASSERT_TRUE(Save(image.get(), path, {25400, 0}));
+    file = fixtures::ReadFile(path);
+    EXPECT_EQ(GetLE32(file, bmp::kXPelsPerMeter), 11811u);
+    EXPECT_EQ(GetLE32(file, bmp::kYPelsPerMeter), 0u);
+}
+
+TEST_F(BmpWriteTest, WrittenFileReadsBackWithTheSamePixels) {
+    for (std::int32_t width : {1, 2, 3, 4, 5, 17}) {
+        ImagePtr image(fixtures::MakePatternImage(width, 3));
+        ASSERT_NE(image, nullptr);
+        const std::string path = dir_.File("round.bmp");
+        ASSERT_TRUE(Save(image.get(), path, {1000, 1000}));
+        ImagePtr back(ReadBmpFile(path));
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->Width(), width);
+        ASSERT_EQ(back->Height(), 3);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < width; ++x) {
+                EXPECT_EQ(PixelAt(back.get(), x, y), PixelAt(image.get(), x, y))
+                    << "width " << width << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+// A header for an indexed or bit-field raster, with a colour table located through its own
+// biSize (44 here, not 40) that the writer must find there and write after a 40-byte header.
+struct TableCase {
+    const char* name;
+    std::uint16_t bitCount;
+    std::uint32_t compression;
+    std::uint32_t colorsUsed;
+    std::uint32_t entries;  // expected colour-table entries in the file
+};
+
+class BmpWriteTableTest : public BmpWriteTest, public ::testing::WithParamInterface<TableCase> {};
+
+TEST_P(BmpWriteTableTest, TableSizePixelOffsetAndFileSize) {
+    const TableCase& c = GetParam();
+    const std::int32_t width = 5;
+    const std::int32_t height = 2;
+    Bytes header(44 + 4 * 256, 0);
+    fixtures::PutLE32(header, 0, 44);
+    fixtures::PutLE32(header, 4, width);
+    fixtures::PutLE32(header, 8, height);
+    fixtures::PutLE16(header, 12, 1);
+    fixtures::PutLE16(header, 14, c.bitCount);
+    fixtures::PutLE32(header, 16, c.compression);
+    fixtures::PutLE32(header, 32, c.colorsUsed);
+    for (std::size_t i = 44; i < header.size(); ++i) {
+        header[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    const std::size_t stride = fixtures::BmpStride(width, c.bitCount);
+    Bytes pixels(stride * height);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint8_t>(i + 1);
+    }
+    const std::string path = dir_.File("table.bmp");
+    ASSERT_TRUE(WriteBmpFile(header.data(), pixels.data(), path, {}));
+
+    const Bytes file = fixtures::ReadFile(path);
+    const std::size_t offset = 56 + 4 * c.entries;
+    ASSERT_EQ(file.size(), offset + pixels.size());
+    EXPECT_EQ(GetLE32(file, bmp::kPixelOffset), offset);
+    EXPECT_EQ(GetLE32(file, bmp::kFileSize), offset + pixels.size());
+    EXPECT_EQ(GetLE32(file, bmp::kInfoSize), 40u);
+    EXPECT_EQ(Bytes(file.begin() + 54, file.begin() + 54 + 4 * c.entries),
+              Bytes(header.begin() + 44, header.begin() + 44 + 4 * c.entries));
+    EXPECT_EQ(file[offset - 2], 0);
+    EXPECT_EQ(file[offset - 1], 0);
+    EXPECT_EQ(Bytes(file.begin() + offset, file.end()), pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, BmpWriteTableTest,
+    ::testing::Values(TableCase{"OneBit", 1, 0, 0, 2}, TableCase{"OneBitUsed7", 1, 0, 7, 2},
+                      TableCase{"FourBit", 4, 0, 0, 16}, TableCase{"FourBitUsed5", 4, 0, 5, 5},
+                      TableCase{"EightBit", 8, 0, 0, 256}, TableCase{"EightBitUsed3", 8, 0, 3, 3},
+                      TableCase{"SixteenBit", 16, 0, 0, 0},
+                      TableCase{"SixteenBitFields", 16, 3, 0, 3},
+                      TableCase{"TwentyFourBitUsed2", 24, 0, 2, 2},
+                      TableCase{"ThirtyTwoBitFields", 32, 3, 9, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BmpWriteTest, UnsupportedBitCountCreatesNoFileAndKeepsTheOldOne) {
+    ImagePtr image(DibImage::Create(2, 2));
+    ASSERT_NE(image, nullptr);
+    const std::string fresh = dir_.File("fresh.bmp");
+    const std::string old = dir_.File("old.bmp");
+    fixtures::WriteFile(old, {'o', 'l', 'd'});
+    for (std::uint16_t bits : {0, 2, 64}) {
+        image->InfoHeader()[dib::kInfoBitCount] = static_cast<std::uint8_t>(bits);
+        EXPECT_FALSE(Save(image.get(), fresh, {}));
+        EXPECT_FALSE(Save(image.get(), old, {}));
+    }
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"old.bmp"});
+    EXPECT_EQ(fixtures::ReadFile(old), (Bytes{'o', 'l', 'd'}));
+}
+
+TEST_F(BmpWriteTest, SuccessfulSaveReplacesTheOldFileAndLeavesNothingBeside) {
+    const std::string path = dir_.File("out.bmp");
+    fixtures::WriteFile(path, Bytes(100000, 0xEE));
+    ImagePtr image(fixtures::MakePatternImage(3, 2));
+    ASSERT_TRUE(Save(image.get(), path, {}));
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"out.bmp"});
+    const Bytes file = fixtures::ReadFile(path);
+    EXPECT_EQ(file, Bytes(image->Bytes(), image->Bytes() + image->FileSize()));
+}
+
+TEST_F(BmpWriteTest, MissingFolderFails) {
+    ImagePtr image(DibImage::Create(1, 1));
+    EXPECT_FALSE(Save(image.get(), dir_.File("no/such/folder/out.bmp"), {}));
+    EXPECT_TRUE(dir_.Entries().empty());
+}
+
+// The disk fills up halfway through the pixels: the save fails, the earlier file is intact and
+// the partly written new file is gone. Run in a child process whose file-size limit makes every
+// write past 4 KiB fail.
+TEST_F(BmpWriteTest, SaveThatFailsHalfwayKeepsTheOldFile) {
+    const std::string path = dir_.File("out.bmp");
+    const Bytes old = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
+    fixtures::WriteFile(path, old);
+    ImagePtr image(fixtures::MakePatternImage(200, 200));
+    ASSERT_NE(image, nullptr);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG instead
+        const struct rlimit limit = {4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(Save(image.get(), path, {}) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the save should have failed";
+    EXPECT_EQ(fixtures::ReadFile(path), old);
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"out.bmp"});
+}
+
+TEST_F(BmpWriteTest, ReadOnlyFolderFailsAndKeepsTheOldFile) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root may write into a read-only folder";
+    }
+    const std::string folder = dir_.File("locked");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string path = folder + "/out.bmp";
+    fixtures::WriteFile(path, {'o', 'l', 'd'});
+    ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
+    ImagePtr image(DibImage::Create(2, 2));
+    EXPECT_FALSE(Save(image.get(), path, {}));
+    EXPECT_EQ(fixtures::ReadFile(path), (Bytes{'o', 'l', 'd'}));
+}
+
+}  // namespace

@@ -1,12 +1,224 @@
+// JPEG reading and writing over libjpeg (interface 62, as built by libjpeg-turbo).
+//
+// Errors: libjpeg reports a fatal error through the error manager's error_exit hook, which must
+// not return. Ours throws jpeg_exception. The exception unwinds through the library's C frames,
+// which is sound here because libjpeg-turbo is built with unwind tables (as every x86-64 and
+// AArch64 Linux build is), and because libjpeg is designed to be left at any error by a longjmp:
+// everything it allocates is owned by the decompress or compress object, so jpeg_destroy_*
+// releases it afterwards whatever state the object was left in. The codec tests read damaged
+// files under AddressSanitizer to check exactly that: no leak, no crash, every file closed.
 #include "image/jpeg_codec.h"
-// Placeholder until the JPEG codec lands.
-bool IsJpegFile(const std::string&) {
-    return false;
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+// jpeglib.h needs FILE and size_t declared before it.
+#include <jpeglib.h>
+
+#include "image/byte_order.h"
+#include "image/muldiv.h"
+#include "image/safe_file.h"
+
+namespace {
+
+// libjpeg-turbo can deliver B, G, R rows itself (the JCS_EXT_BGR extension of its interface 62);
+// the pixels are the same as R, G, B output swapped afterwards, without the extra pass over each
+// row. Any other libjpeg decodes to R, G, B and the reader swaps.
+#ifdef JCS_EXTENSIONS
+constexpr J_COLOR_SPACE kReadColorSpace = JCS_EXT_BGR;
+constexpr bool kReadSwapsRedBlue = false;
+#else
+constexpr J_COLOR_SPACE kReadColorSpace = JCS_RGB;
+constexpr bool kReadSwapsRedBlue = true;
+#endif
+
+[[noreturn]] void ThrowJpegError(j_common_ptr) {
+    throw jpeg_exception();
 }
-DibImage* ReadJpegFile(const std::string&) {
-    return nullptr;
+
+// Warnings and trace messages are dropped: a file the library can still decode (for example one
+// that ends early and is padded) decodes without a report.
+void DropMessage(j_common_ptr, int) {}
+void DropOutput(j_common_ptr) {}
+
+jpeg_error_mgr* InitErrorManager(jpeg_error_mgr* manager) {
+    jpeg_std_error(manager);
+    manager->error_exit = ThrowJpegError;
+    manager->emit_message = DropMessage;
+    manager->output_message = DropOutput;
+    return manager;
 }
-bool WriteJpegFile(const std::uint8_t*, const std::uint8_t*, const std::string&, PhysicalSize) {
-    return false;
+
+// JFIF densities are 16-bit fields. A density too large for them (or a MulDiv overflow, -1) is
+// stored as the largest value the field holds rather than wrapped around to a small, wrong one.
+UINT16 ClampDensity(std::int32_t density) {
+    if (density < 0 || density > 65535) {
+        return 65535;
+    }
+    return static_cast<UINT16>(density);
 }
-void SwapRedBlue(std::uint8_t*, std::size_t) {}
+
+void SetDensity(jpeg_compress_struct* cinfo, std::int32_t width, std::int32_t height,
+                PhysicalSize physicalSize) {
+    // Densities are recorded only when both sides have a size. A negative size has no meaning
+    // (the document never passes one) and counts as no size, like 0.
+    if (physicalSize.width > 0 && physicalSize.height > 0) {
+        // Pixels per hundredths of a millimetre, times 1000: dots per centimetre.
+        cinfo->density_unit = 2;
+        cinfo->X_density = ClampDensity(MulDiv(width, 1000, physicalSize.width));
+        cinfo->Y_density = ClampDensity(MulDiv(height, 1000, physicalSize.height));
+    } else {
+        cinfo->density_unit = 0;
+        cinfo->X_density = 0;
+        cinfo->Y_density = 0;
+    }
+}
+
+// Decodes the picture after the header has been read. Returns the new raster, or null when the
+// picture can't be held; library errors leave as jpeg_exception. `image` is set as soon as the
+// block exists so that the caller can free it whatever happens afterwards.
+void DecodeRows(jpeg_decompress_struct* cinfo, DibImage*& image) {
+    cinfo->out_color_space = kReadColorSpace;
+    // Refuse a picture larger than a raster can hold before the library allocates its buffers for
+    // it: a header of a few bytes can claim 65500 x 65500 pixels.
+    jpeg_calc_output_dimensions(cinfo);
+    if (dib::BlockSize(cinfo->output_width, cinfo->output_height) == 0) {
+        return;
+    }
+    jpeg_start_decompress(cinfo);
+    if (cinfo->output_components != 3) {
+        return;
+    }
+    const auto width = static_cast<std::int32_t>(cinfo->output_width);
+    const auto height = static_cast<std::int32_t>(cinfo->output_height);
+    image = DibImage::Create(width, height);
+    if (image == nullptr) {
+        return;
+    }
+    // Row k from the top goes straight into raster row height - 1 - k (the raster is bottom-up).
+    while (cinfo->output_scanline < cinfo->output_height) {
+        JSAMPROW row =
+            image->StoredRow(height - 1 - static_cast<std::int32_t>(cinfo->output_scanline));
+        // A stdio source never suspends; a call that delivers nothing would loop for ever.
+        if (jpeg_read_scanlines(cinfo, &row, 1) != 1) {
+            DibImage::Free(image);
+            image = nullptr;
+            return;
+        }
+        if (kReadSwapsRedBlue) {
+            SwapRedBlue(row, static_cast<std::size_t>(width));
+        }
+    }
+}
+
+}  // namespace
+
+void SwapRedBlue(std::uint8_t* row, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i, row += 3) {
+        const std::uint8_t first = row[0];
+        row[0] = row[2];
+        row[2] = first;
+    }
+}
+
+bool IsJpegFile(const std::string& path) {
+    static const std::uint8_t kSignature[10] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 0, 'J', 'F', 'I', 'F'};
+    std::uint8_t buffer[10] = {};
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        (void)std::fread(buffer, 1, sizeof buffer, file);
+        std::fclose(file);
+    }
+    // The APP0 segment length is not compared.
+    buffer[4] = 0;
+    buffer[5] = 0;
+    return std::memcmp(buffer, kSignature, sizeof buffer) == 0;
+}
+
+DibImage* ReadJpegFile(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return nullptr;
+    }
+    // Zeroed so that jpeg_destroy_decompress is safe even if creation itself fails.
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr errorManager;
+    cinfo.err = InitErrorManager(&errorManager);
+
+    DibImage* image = nullptr;
+    try {
+        jpeg_create_decompress(&cinfo);
+        jpeg_stdio_src(&cinfo, file);
+        jpeg_read_header(&cinfo, TRUE);
+        DecodeRows(&cinfo, image);
+    } catch (const jpeg_exception&) {
+        DibImage::Free(image);
+        image = nullptr;
+    }
+    if (image != nullptr) {
+        // Every row is in: damage between the last row and the end-of-image marker does not
+        // undo a complete picture.
+        try {
+            jpeg_finish_decompress(&cinfo);
+        } catch (const jpeg_exception&) {
+        }
+    }
+    jpeg_destroy_decompress(&cinfo);
+    std::fclose(file);
+    return image;
+}
+
+bool WriteJpegFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
+                   PhysicalSize physicalSize) {
+    if (ReadLE16(header + dib::kInfoBitCount) != 24 ||
+        ReadLE32(header + dib::kInfoCompression) != 0) {
+        return false;
+    }
+    const std::int32_t width = InfoHeaderWidth(header);
+    const std::int32_t height = InfoHeaderHeight(header);
+    if (width < 1 || height < 1) {
+        return false;
+    }
+
+    // The new file is written beside the target and moved over it only when the library has
+    // finished; a failed save leaves whatever was at the target untouched and nothing behind.
+    SafeFileWriter output(path);
+    std::FILE* file = output.OpenStream();
+    if (file == nullptr) {
+        return false;
+    }
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errorManager;
+    cinfo.err = InitErrorManager(&errorManager);
+
+    bool written = false;
+    try {
+        jpeg_create_compress(&cinfo);
+        cinfo.image_width = static_cast<JDIMENSION>(width);
+        cinfo.image_height = static_cast<JDIMENSION>(height);
+        cinfo.input_components = 3;
+        cinfo.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&cinfo);
+        jpeg_stdio_dest(&cinfo, file);
+        SetDensity(&cinfo, width, height, physicalSize);
+        jpeg_start_compress(&cinfo, TRUE);
+
+        // Rows top first, each copied and turned into R, G, B: the caller's raster is not touched.
+        const std::size_t stride = dib::Stride24(static_cast<std::uint64_t>(width));
+        const std::size_t rowBytes = 3 * static_cast<std::size_t>(width);
+        std::vector<std::uint8_t> buffer(rowBytes);
+        JSAMPROW row = buffer.data();
+        for (std::int32_t i = 0; i < height; ++i) {
+            std::memcpy(row, pixels + static_cast<std::size_t>(height - 1 - i) * stride, rowBytes);
+            SwapRedBlue(row, static_cast<std::size_t>(width));
+            jpeg_write_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_compress(&cinfo);
+        written = true;
+    } catch (const jpeg_exception&) {
+    } catch (const std::bad_alloc&) {
+    }
+    jpeg_destroy_compress(&cinfo);
+    return written && output.Commit();
+}

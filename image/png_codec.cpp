@@ -1,11 +1,215 @@
+// PNG reading and writing over libpng 1.6.
+//
+// Errors: libpng reports a fatal error through the error callback, which must not return. Ours
+// throws png_exception. The exception unwinds through libpng's C frames, which is sound here
+// because libpng is built with unwind tables (as every x86-64 and AArch64 Linux build is) and
+// because libpng is designed to be left at any error by a longjmp: whatever it allocates hangs off
+// the read or write structure, and png_destroy_*_struct frees it afterwards. The codec tests read
+// damaged files under AddressSanitizer to check exactly that: no leak, no crash, every file closed.
 #include "image/png_codec.h"
-// Placeholder until the PNG codec lands.
-bool IsPngFile(const std::string&) {
-    return false;
+
+#include <cstdio>
+
+#include <png.h>
+
+#include "image/byte_order.h"
+#include "image/muldiv.h"
+#include "image/safe_file.h"
+
+namespace {
+
+// The largest width and height the reader accepts from an IHDR chunk; libpng refuses anything
+// larger while it reads the header. These are libpng's own documented defaults, set here so that
+// the bound does not depend on how the library was built: they keep libpng's row buffers at a few
+// megabytes however large a header claims the picture to be. The raster itself is refused first
+// when it could not be held (a block over 4 GiB).
+constexpr png_uint_32 kMaxReadSide = 1000000;
+
+[[noreturn]] void ThrowPngError(png_structp, png_const_charp) {
+    throw png_exception();
 }
-DibImage* ReadPngFile(const std::string&) {
-    return nullptr;
+
+// Warnings (a bad CRC in an ancillary chunk, which the library skips, and the like) are dropped.
+void DropWarning(png_structp, png_const_charp) {}
+
+// pHYs values are PNG four-byte unsigned integers, limited to 2^31 - 1. A resolution too large for
+// that (MulDiv overflow, -1) is stored as that limit rather than as an invalid value.
+png_uint_32 ClampResolution(std::int32_t pixelsPerMetre) {
+    return pixelsPerMetre < 0 ? PNG_UINT_31_MAX : static_cast<png_uint_32>(pixelsPerMetre);
 }
-bool WritePngFile(const std::uint8_t*, const std::uint8_t*, const std::string&, PhysicalSize) {
-    return false;
+
+// Asks libpng for 8-bit B, G, R rows without alpha, whatever the file holds. Alpha (a channel or
+// tRNS) is dropped, not blended: a transparent pixel keeps its stored colour. No gamma, no
+// background, no significant-bit shift.
+void RequestBgr8(png_structp png, png_infop info) {
+    if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) {
+        png_set_tRNS_to_alpha(png);
+    }
+    png_set_bgr(png);
+    const int colorType = png_get_color_type(png, info);
+    const int bitDepth = png_get_bit_depth(png, info);
+    switch (colorType) {
+        case PNG_COLOR_TYPE_GRAY:
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            png_set_gray_to_rgb(png);
+            if (bitDepth < 8) {
+                png_set_expand(png);
+            } else if (bitDepth == 16) {
+                png_set_strip_16(png);
+            }
+            break;
+        case PNG_COLOR_TYPE_RGB:
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            if (bitDepth == 16) {
+                png_set_strip_16(png);
+            }
+            break;
+        case PNG_COLOR_TYPE_PALETTE:
+            png_set_palette_to_rgb(png);
+            break;
+        default:
+            break;
+    }
+    png_set_strip_alpha(png);
+}
+
+// Reads the picture into a new raster once the structures exist. `image` is set as soon as the
+// block exists so that the caller frees it whatever happens afterwards. Returns true when every
+// row of every pass was read; library errors leave as png_exception.
+bool DecodeRows(png_structp png, png_infop info, DibImage*& image) {
+    png_set_user_limits(png, kMaxReadSide, kMaxReadSide);
+    png_read_info(png, info);
+    RequestBgr8(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    // DibImage::Create refuses a picture whose block would not fit 4 GiB, before anything of
+    // that size is allocated.
+    image = DibImage::Create(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+    if (image == nullptr) {
+        return false;
+    }
+    const int passes = png_set_interlace_handling(png);
+    // Every row the library delivers must fit a raster row: 3 bytes a pixel after the
+    // transformations above.
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != 3 * static_cast<png_size_t>(width)) {
+        return false;
+    }
+    // Row k from the top goes into raster row height - 1 - k. In an Adam7 file each pass fills
+    // its own pixels of the same rows, so the rows are complete after the last pass.
+    const auto rows = static_cast<std::int32_t>(height);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (std::int32_t k = 0; k < rows; ++k) {
+            png_read_row(png, image->StoredRow(rows - 1 - k), nullptr);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsPngFile(const std::string& path) {
+    png_byte buffer[8] = {};
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        (void)std::fread(buffer, 1, sizeof buffer, file);
+        std::fclose(file);
+    }
+    // A file shorter than 8 bytes leaves zeros, which never match.
+    return png_sig_cmp(buffer, 0, sizeof buffer) == 0;
+}
+
+DibImage* ReadPngFile(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return nullptr;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) {
+        std::fclose(file);
+        return nullptr;
+    }
+    png_set_error_fn(png, nullptr, ThrowPngError, DropWarning);
+    png_init_io(png, file);
+
+    png_infop info = nullptr;
+    DibImage* image = nullptr;
+    bool complete = false;
+    try {
+        info = png_create_info_struct(png);
+        complete = info != nullptr && DecodeRows(png, info, image);
+    } catch (const png_exception&) {
+        complete = false;
+    }
+    if (complete) {
+        // Every row is in: damage after the image data does not undo a complete picture.
+        try {
+            png_read_end(png, nullptr);
+        } catch (const png_exception&) {
+        }
+    } else {
+        DibImage::Free(image);
+        image = nullptr;
+    }
+    png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+    std::fclose(file);
+    return image;
+}
+
+bool WritePngFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
+                  PhysicalSize physicalSize) {
+    if (ReadLE16(header + dib::kInfoBitCount) != 24 ||
+        ReadLE32(header + dib::kInfoCompression) != 0) {
+        return false;
+    }
+    const std::int32_t width = InfoHeaderWidth(header);
+    const std::int32_t height = InfoHeaderHeight(header);
+    if (width < 1 || height < 1) {
+        return false;
+    }
+
+    // The new file is written beside the target and moved over it only when the library has
+    // finished; a failed save leaves whatever was at the target untouched and nothing behind.
+    SafeFileWriter output(path);
+    std::FILE* file = output.OpenStream();
+    if (file == nullptr) {
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) {
+        return false;
+    }
+    png_set_error_fn(png, nullptr, ThrowPngError, DropWarning);
+    png_init_io(png, file);
+
+    png_infop info = nullptr;
+    bool written = false;
+    try {
+        info = png_create_info_struct(png);
+        if (info != nullptr) {
+            // The library takes the raster's B, G, R pixels and writes R, G, B samples; it copies
+            // each row before transforming it, so the raster is not modified.
+            png_set_bgr(png);
+            png_set_IHDR(png, info, static_cast<png_uint_32>(width),
+                         static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                         PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+            // A resolution only when both sides have a size. A negative size has no meaning (the
+            // document never passes one) and counts as no size, like 0.
+            if (physicalSize.width > 0 && physicalSize.height > 0) {
+                // Pixels per hundredths of a millimetre, times 100000: pixels per metre.
+                png_set_pHYs(png, info, ClampResolution(MulDiv(width, 100000, physicalSize.width)),
+                             ClampResolution(MulDiv(height, 100000, physicalSize.height)),
+                             PNG_RESOLUTION_METER);
+            }
+            png_write_info(png, info);
+            const std::size_t stride = dib::Stride24(static_cast<std::uint64_t>(width));
+            for (std::int32_t i = 0; i < height; ++i) {
+                png_write_row(png, pixels + static_cast<std::size_t>(height - 1 - i) * stride);
+            }
+            png_write_end(png, info);
+            written = true;
+        }
+    } catch (const png_exception&) {
+    }
+    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+    return written && output.Commit();
 }

@@ -1,0 +1,696 @@
+// JPEG probe, reader and writer. Fixtures are encoded in the test with libjpeg itself (or with
+// the writer under test), so each one shows the trap it sets.
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "image/byte_order.h"
+#include "image/dib_image.h"
+#include "image/image_slot.h"
+#include "image/jpeg_codec.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVELIN_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVELIN_UNDER_ASAN 1
+#endif
+#endif
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A fresh directory for one test, removed with everything in it afterwards.
+class TempDir {
+  public:
+    TempDir() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tavelin-jpeg-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (::mkdtemp(buffer.data()) != nullptr) {
+            path_ = buffer.data();
+        }
+    }
+    ~TempDir() {
+        for (const std::string& name : Entries()) {
+            std::remove(File(name).c_str());
+        }
+        ::rmdir(path_.c_str());
+    }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        if (DIR* dir = ::opendir(path_.c_str())) {
+            while (dirent* entry = ::readdir(dir)) {
+                const std::string name = entry->d_name;
+                if (name != "." && name != "..") {
+                    names.push_back(name);
+                }
+            }
+            ::closedir(dir);
+        }
+        return names;
+    }
+
+  private:
+    std::string path_;
+};
+
+Bytes ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+bool Exists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+int CountOpenFds() {
+    int count = 0;
+    if (DIR* dir = ::opendir("/proc/self/fd")) {
+        while (dirent* entry = ::readdir(dir)) {
+            count += entry->d_name[0] != '.';
+        }
+        ::closedir(dir);
+    }
+    return count;
+}
+
+struct ImageDeleter {
+    void operator()(DibImage* image) const { DibImage::Free(image); }
+};
+using ImagePtr = std::unique_ptr<DibImage, ImageDeleter>;
+
+// Pixel (x, y) with y counted from the top, as B, G, R.
+const std::uint8_t* PixelAt(const DibImage* image, int x, int y) {
+    return image->StoredRow(image->Height() - 1 - y) + 3 * x;
+}
+
+// A raster whose pixels come from `colour(x, y)` (y from the top), returned as R, G, B.
+ImagePtr MakeRaster(int width, int height,
+                    const std::function<void(int, int, std::uint8_t*)>& colour) {
+    ImagePtr image(DibImage::Create(width, height));
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = image->StoredRow(height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t rgb[3];
+            colour(x, y, rgb);
+            row[3 * x] = rgb[2];
+            row[3 * x + 1] = rgb[1];
+            row[3 * x + 2] = rgb[0];
+        }
+    }
+    return image;
+}
+
+// Smooth gradients with a little noise, the same slope whatever the size (up to 64 x 64):
+// survives JPEG coding with small errors.
+ImagePtr MakeGradient(int width, int height, unsigned seed = 1) {
+    std::mt19937 random(seed);
+    return MakeRaster(width, height, [&](int x, int y, std::uint8_t* rgb) {
+        const int noise = static_cast<int>(random() % 5);
+        rgb[0] = static_cast<std::uint8_t>(40 + 3 * (x % 64) + noise);
+        rgb[1] = static_cast<std::uint8_t>(30 + 3 * (y % 64) + noise);
+        rgb[2] = static_cast<std::uint8_t>(200 - (x % 64 + y % 64) + noise);
+    });
+}
+
+bool WriteJpeg(const DibImage* image, const std::string& path, PhysicalSize size = {}) {
+    return WriteJpegFile(image->InfoHeader(), image->Pixels(), path, size);
+}
+
+// --- plain libjpeg, for fixtures and as the reference decoder ---------------------------------
+
+struct LibraryError {};
+[[noreturn]] void ThrowLibraryError(j_common_ptr) {
+    throw LibraryError();
+}
+void Silent(j_common_ptr, int) {}
+
+// Encodes top-down interleaved samples to memory. `configure` runs after jpeg_set_defaults.
+Bytes EncodeJpeg(int width, int height, int components, J_COLOR_SPACE space, const Bytes& samples,
+                 const std::function<void(jpeg_compress_struct*)>& configure = {}) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    errors.error_exit = ThrowLibraryError;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = components;
+    cinfo.in_color_space = space;
+    jpeg_set_defaults(&cinfo);
+    if (configure) {
+        configure(&cinfo);
+    }
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<std::uint8_t*>(samples.data()) +
+                       static_cast<std::size_t>(cinfo.next_scanline) * width * components;
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    Bytes out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+// Top-down R, G, B samples of a raster-sized gradient, for fixtures the writer can't make.
+Bytes GradientSamples(int width, int height) {
+    ImagePtr image = MakeGradient(width, height);
+    Bytes samples;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = PixelAt(image.get(), x, y);
+            samples.insert(samples.end(), {p[2], p[1], p[0]});
+        }
+    }
+    return samples;
+}
+
+struct Decoded {
+    int width = 0;
+    int height = 0;
+    Bytes rgb;  // top-down
+    bool finishFailed = false;
+};
+
+// The library's plain decode to R, G, B with default settings: what the reader must equal.
+Decoded DecodeJpeg(const Bytes& file) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    errors.error_exit = ThrowLibraryError;
+    errors.emit_message = Silent;
+    Decoded out;
+    jpeg_create_decompress(&cinfo);
+    try {
+        jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
+        jpeg_read_header(&cinfo, TRUE);
+        cinfo.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&cinfo);
+        out.width = static_cast<int>(cinfo.output_width);
+        out.height = static_cast<int>(cinfo.output_height);
+        out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW row =
+                out.rgb.data() + static_cast<std::size_t>(cinfo.output_scanline) * out.width * 3;
+            jpeg_read_scanlines(&cinfo, &row, 1);
+        }
+    } catch (const LibraryError&) {
+        jpeg_destroy_decompress(&cinfo);
+        throw;
+    }
+    try {
+        jpeg_finish_decompress(&cinfo);
+    } catch (const LibraryError&) {
+        out.finishFailed = true;
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return out;
+}
+
+void ExpectEqualsDecode(const DibImage* image, const Decoded& reference) {
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->Width(), reference.width);
+    ASSERT_EQ(image->Height(), reference.height);
+    int mismatches = 0;
+    for (int y = 0; y < reference.height; ++y) {
+        for (int x = 0; x < reference.width; ++x) {
+            const std::uint8_t* p = PixelAt(image, x, y);
+            const std::uint8_t* q =
+                &reference.rgb[(static_cast<std::size_t>(y) * reference.width + x) * 3];
+            mismatches += p[0] != q[2] || p[1] != q[1] || p[2] != q[0];
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+struct Jfif {
+    int unit;
+    int x;
+    int y;
+};
+
+Jfif ReadJfifDensity(const std::string& path) {
+    const Bytes file = ReadBytes(path);
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    errors.error_exit = ThrowLibraryError;
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    EXPECT_TRUE(cinfo.saw_JFIF_marker);
+    const Jfif density{cinfo.density_unit, cinfo.X_density, cinfo.Y_density};
+    jpeg_destroy_decompress(&cinfo);
+    return density;
+}
+
+// Offset of the first byte after marker FF `code` (its length field), or 0.
+std::size_t FindMarker(const Bytes& file, std::uint8_t code) {
+    for (std::size_t i = 2; i + 1 < file.size(); ++i) {
+        if (file[i] == 0xFF && file[i + 1] == code) {
+            return i + 2;
+        }
+    }
+    return 0;
+}
+
+// --- probe ----------------------------------------------------------------------------------
+
+TEST(JpegProbe, AcceptsOnlyFilesThatStartWithJfifApp0) {
+    TempDir dir;
+    const Bytes jfif = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x01};
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"jfif", jfif, true},
+        {"any segment length", {0xFF, 0xD8, 0xFF, 0xE0, 0xAB, 0xCD, 'J', 'F', 'I', 'F'}, true},
+        {"exif first", {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00}, false},
+        {"adobe first", {0xFF, 0xD8, 0xFF, 0xEE, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00}, false},
+        {"jfxx", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'X', 'X', 0x00}, false},
+        {"nine bytes", Bytes(jfif.begin(), jfif.begin() + 9), false},
+        {"empty", {}, false},
+        {"png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File("probe");
+        WriteBytes(path, c.bytes);
+        EXPECT_EQ(IsJpegFile(path), c.expected);
+    }
+    EXPECT_FALSE(IsJpegFile(dir.File("missing.jpg")));
+}
+
+TEST(JpegProbe, WrittenFilePassesTheProbe) {
+    TempDir dir;
+    ImagePtr image = MakeGradient(5, 3);
+    ASSERT_TRUE(WriteJpeg(image.get(), dir.File("out.jpg")));
+    EXPECT_TRUE(IsJpegFile(dir.File("out.jpg")));
+}
+
+TEST(SwapRedBlue, SwapsFirstAndThirdByteOfCountPixels) {
+    Bytes row = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    SwapRedBlue(row.data(), 2);
+    EXPECT_EQ(row, (Bytes{3, 2, 1, 6, 5, 4, 7, 8, 9}));
+}
+
+// --- reader ---------------------------------------------------------------------------------
+
+// The reader delivers exactly the library's plain R, G, B decode, upright and in B, G, R order.
+TEST(JpegRead, EqualsPlainDecodeUprightInBgrOrder) {
+    TempDir dir;
+    const int width = 37, height = 23;  // odd width: row padding; not a multiple of the MCU
+    const Bytes file = EncodeJpeg(width, height, 3, JCS_RGB, GradientSamples(width, height));
+    WriteBytes(dir.File("a.jpg"), file);
+    ImagePtr image(ReadJpegFile(dir.File("a.jpg")));
+    ExpectEqualsDecode(image.get(), DecodeJpeg(file));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->PixelOffset(), dib::kPixelOffset);
+    EXPECT_EQ(image->FileSize(), dib::BlockSize(width, height));
+    // The source's top-left is red-poor and green-poor, its bottom-right rich in both.
+    EXPECT_LT(PixelAt(image.get(), 0, 0)[1], PixelAt(image.get(), 0, height - 1)[1]);
+    EXPECT_LT(PixelAt(image.get(), 0, 0)[2], PixelAt(image.get(), width - 1, 0)[2]);
+}
+
+TEST(JpegRead, GreyFileLoadsWithEqualChannels) {
+    TempDir dir;
+    const int width = 16, height = 9;
+    Bytes grey;
+    for (int i = 0; i < width * height; ++i) {
+        grey.push_back(static_cast<std::uint8_t>(i * 255 / (width * height)));
+    }
+    WriteBytes(dir.File("grey.jpg"), EncodeJpeg(width, height, 1, JCS_GRAYSCALE, grey));
+    ASSERT_TRUE(IsJpegFile(dir.File("grey.jpg")));
+    ImagePtr image(ReadJpegFile(dir.File("grey.jpg")));
+    ASSERT_NE(image, nullptr);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = PixelAt(image.get(), x, y);
+            ASSERT_EQ(p[0], p[1]);
+            ASSERT_EQ(p[1], p[2]);
+            EXPECT_NEAR(p[0], grey[static_cast<std::size_t>(y) * width + x], 8);
+        }
+    }
+}
+
+TEST(JpegRead, JfifFirstCmykFileIsRefused) {
+    TempDir dir;
+    const int width = 8, height = 8;
+    const Bytes cmyk(static_cast<std::size_t>(width) * height * 4, 0x40);
+    // The library writes an Adobe segment for CMYK; asking for JFIF as well puts JFIF first, so
+    // this file gets past the probe and must be refused by the reader.
+    const Bytes file = EncodeJpeg(width, height, 4, JCS_CMYK, cmyk, [](jpeg_compress_struct* c) {
+        jpeg_set_colorspace(c, JCS_CMYK);
+        c->write_JFIF_header = TRUE;
+    });
+    WriteBytes(dir.File("cmyk.jpg"), file);
+    ASSERT_TRUE(IsJpegFile(dir.File("cmyk.jpg")));
+    const int fds = CountOpenFds();
+    EXPECT_EQ(ReadJpegFile(dir.File("cmyk.jpg")), nullptr);
+    EXPECT_EQ(CountOpenFds(), fds);
+}
+
+TEST(JpegRead, ProgressiveLoadsLikeBaseline) {
+    TempDir dir;
+    const int width = 40, height = 24;
+    const Bytes samples = GradientSamples(width, height);
+    WriteBytes(dir.File("base.jpg"), EncodeJpeg(width, height, 3, JCS_RGB, samples));
+    const Bytes progressive =
+        EncodeJpeg(width, height, 3, JCS_RGB, samples,
+                   [](jpeg_compress_struct* c) { jpeg_simple_progression(c); });
+    ASSERT_TRUE(FindMarker(progressive, 0xC2) != 0) << "fixture is not progressive";
+    WriteBytes(dir.File("prog.jpg"), progressive);
+    ImagePtr base(ReadJpegFile(dir.File("base.jpg")));
+    ImagePtr prog(ReadJpegFile(dir.File("prog.jpg")));
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(prog, nullptr);
+    // The same coefficients in a different order: the same pixels.
+    ASSERT_EQ(base->FileSize(), prog->FileSize());
+    EXPECT_EQ(std::memcmp(base->Bytes(), prog->Bytes(), base->FileSize()), 0);
+}
+
+TEST(JpegRead, TruncatedFileWithIntactHeaderLoads) {
+    TempDir dir;
+    const int width = 64, height = 64;
+    const Bytes file = EncodeJpeg(width, height, 3, JCS_RGB, GradientSamples(width, height));
+    const Bytes cut(file.begin(),
+                    file.begin() + static_cast<long>(FindMarker(file, 0xDA) +
+                                                     (file.size() - FindMarker(file, 0xDA)) / 2));
+    WriteBytes(dir.File("cut.jpg"), cut);
+    ImagePtr image(ReadJpegFile(dir.File("cut.jpg")));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Width(), width);
+    EXPECT_EQ(image->Height(), height);
+    // The rows the file still holds decode as in the whole file.
+    const Decoded whole = DecodeJpeg(file);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = PixelAt(image.get(), x, y);
+            const std::uint8_t* q = &whole.rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+            ASSERT_EQ(p[2], q[0]) << x << "," << y;
+        }
+    }
+}
+
+// Damage after the last row (a second scan header where the end-of-image marker belongs) makes
+// the library fail in jpeg_finish_decompress; the complete picture is still returned.
+TEST(JpegRead, ErrorAfterTheLastRowKeepsThePicture) {
+    TempDir dir;
+    const int width = 16, height = 16;
+    const Bytes file = EncodeJpeg(width, height, 3, JCS_RGB, GradientSamples(width, height));
+    const std::size_t sos = FindMarker(file, 0xDA) - 2;
+    const std::size_t sosLength = static_cast<std::size_t>(file[sos + 2] << 8 | file[sos + 3]);
+    Bytes damaged(file.begin(), file.end() - 2);  // without EOI
+    damaged.insert(damaged.end(), file.begin() + static_cast<long>(sos),
+                   file.begin() + static_cast<long>(sos + 2 + sosLength));
+    damaged.insert(damaged.end(), {0xFF, 0xD9});
+    const Decoded reference = DecodeJpeg(damaged);
+    ASSERT_TRUE(reference.finishFailed) << "fixture does not fail after the rows";
+    WriteBytes(dir.File("tail.jpg"), damaged);
+    ImagePtr image(ReadJpegFile(dir.File("tail.jpg")));
+    ExpectEqualsDecode(image.get(), reference);
+}
+
+// Damaged files fail without leaking (the sanitizer build checks for leaks at exit) and without
+// leaving the file open.
+TEST(JpegRead, DamagedFilesFailAndCloseTheFile) {
+    TempDir dir;
+    const Bytes good = EncodeJpeg(16, 16, 3, JCS_RGB, GradientSamples(16, 16));
+    const std::size_t sof = FindMarker(good, 0xC0);
+    const std::size_t dht = FindMarker(good, 0xC4);
+    ASSERT_NE(sof, 0u);
+    ASSERT_NE(dht, 0u);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back(
+        {"header cut short", Bytes(good.begin(), good.begin() + static_cast<long>(sof + 4))});
+    Bytes zeroWidth = good;
+    zeroWidth[sof + 5] = 0;
+    zeroWidth[sof + 6] = 0;
+    cases.push_back({"zero width", zeroWidth});
+    Bytes precision = good;
+    precision[sof + 2] = 12;
+    cases.push_back({"12-bit samples", precision});
+    Bytes huffman = good;
+    std::memset(&huffman[dht + 3], 0xFF, 16);  // code counts that overflow the code space
+    cases.push_back({"bad Huffman table", huffman});
+    Bytes noScan(good.begin(), good.begin() + static_cast<long>(FindMarker(good, 0xDA) - 2));
+    noScan.insert(noScan.end(), {0xFF, 0xD9});
+    cases.push_back({"no scan", noScan});
+    cases.push_back({"only the signature", Bytes(good.begin(), good.begin() + 20)});
+
+    const int fds = CountOpenFds();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(dir.File("bad.jpg"), c.bytes);
+        ASSERT_TRUE(IsJpegFile(dir.File("bad.jpg")));
+        EXPECT_EQ(ReadJpegFile(dir.File("bad.jpg")), nullptr);
+        ImageSlot slot;
+        EXPECT_FALSE(slot.LoadImageFile(dir.File("bad.jpg")));
+        EXPECT_EQ(CountOpenFds(), fds);
+    }
+    EXPECT_EQ(ReadJpegFile(dir.File("missing.jpg")), nullptr);
+}
+
+// Runs `body` in a child process whose address space is capped at what it uses now plus
+// `headroom` bytes; returns the child's exit status (0 when body returned true). The sanitizers
+// reserve terabytes of address space, so under them the cap is left out.
+int RunWithAddressSpaceCap(std::size_t headroom, const std::function<bool()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+#ifndef TAVELIN_UNDER_ASAN
+        std::size_t used = 0;
+        if (std::FILE* status = std::fopen("/proc/self/statm", "r")) {
+            unsigned long pages = 0;
+            if (std::fscanf(status, "%lu", &pages) == 1) {
+                used = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+            }
+            std::fclose(status);
+        }
+        const rlimit cap{used + headroom, used + headroom};
+        ::setrlimit(RLIMIT_AS, &cap);
+#else
+        (void)headroom;
+#endif
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+TEST(JpegRead, HugeDimensionsFailWithoutAllocatingThem) {
+    TempDir dir;
+    // A real 16 x 16 file whose frame header claims 65500 x 65500 (12 GiB as a raster); once as
+    // baseline and once as progressive, where the library would buffer the whole picture.
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        Bytes file =
+            EncodeJpeg(16, 16, 3, JCS_RGB, GradientSamples(16, 16), [&](jpeg_compress_struct* c) {
+                if (progressive) {
+                    jpeg_simple_progression(c);
+                }
+            });
+        const std::size_t sof = FindMarker(file, progressive ? 0xC2 : 0xC0);
+        ASSERT_NE(sof, 0u);
+        for (const std::size_t field : {sof + 3, sof + 5}) {
+            file[field] = 65500 >> 8;
+            file[field + 1] = 65500 & 0xFF;
+        }
+        const std::string path = dir.File("huge.jpg");
+        WriteBytes(path, file);
+        EXPECT_EQ(ReadJpegFile(path), nullptr);
+        EXPECT_EQ(RunWithAddressSpaceCap(64u << 20, [&] { return ReadJpegFile(path) == nullptr; }),
+                  0);
+    }
+}
+
+// --- writer ---------------------------------------------------------------------------------
+
+TEST(JpegWrite, RoundTripKeepsPictureAndLeavesRasterUntouched) {
+    TempDir dir;
+    for (const int width : {1, 2, 3, 37}) {
+        SCOPED_TRACE(width);
+        ImagePtr image = MakeGradient(width, 19);
+        const Bytes before(image->Bytes(), image->Bytes() + image->FileSize());
+        ASSERT_TRUE(WriteJpeg(image.get(), dir.File("rt.jpg")));
+        EXPECT_EQ(Bytes(image->Bytes(), image->Bytes() + image->FileSize()), before);
+        ImagePtr back(ReadJpegFile(dir.File("rt.jpg")));
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->Width(), width);
+        ASSERT_EQ(back->Height(), 19);
+        // Quality 75 keeps a smooth picture within a few levels on average; a flipped picture
+        // or swapped channels would be tens of levels off.
+        long total = 0;
+        for (int y = 0; y < 19; ++y) {
+            for (int x = 0; x < width; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    total += std::abs(PixelAt(image.get(), x, y)[c] - PixelAt(back.get(), x, y)[c]);
+                }
+            }
+        }
+        EXPECT_LE(static_cast<double>(total) / (19 * width * 3), 5.0);
+    }
+}
+
+TEST(JpegWrite, WritesBaselineJfifAtDefaultQuality) {
+    TempDir dir;
+    ImagePtr image = MakeGradient(8, 8);
+    ASSERT_TRUE(WriteJpeg(image.get(), dir.File("a.jpg")));
+    const Bytes file = ReadBytes(dir.File("a.jpg"));
+    ASSERT_GT(file.size(), 20u);
+    EXPECT_EQ(file[11], 1);  // JFIF 1.01
+    EXPECT_EQ(file[12], 1);
+    EXPECT_NE(FindMarker(file, 0xC0), 0u);
+    EXPECT_EQ(FindMarker(file, 0xC2), 0u);
+    // The library's default tables at quality 75: the first luminance entry is 8.
+    const std::size_t dqt = FindMarker(file, 0xDB);
+    ASSERT_NE(dqt, 0u);
+    EXPECT_EQ(file[dqt + 3], 8);
+}
+
+struct DensityCase {
+    int width;
+    int height;
+    PhysicalSize size;
+    Jfif expected;
+};
+
+void PrintTo(const DensityCase& c, std::ostream* out) {
+    *out << c.width << "x" << c.height << " at " << c.size.width << "x" << c.size.height;
+}
+
+class JpegDensity : public ::testing::TestWithParam<DensityCase> {};
+
+TEST_P(JpegDensity, StoredInTheJfifSegment) {
+    TempDir dir;
+    const DensityCase& c = GetParam();
+    ImagePtr image(DibImage::Create(c.width, c.height));
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(WriteJpeg(image.get(), dir.File("d.jpg"), c.size));
+    const Jfif stored = ReadJfifDensity(dir.File("d.jpg"));
+    EXPECT_EQ(stored.unit, c.expected.unit);
+    EXPECT_EQ(stored.x, c.expected.x);
+    EXPECT_EQ(stored.y, c.expected.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JpegDensity,
+    ::testing::Values(
+        // 300 pixels per inch: 118 dots per centimetre.
+        DensityCase{3000, 2000, {25400, 16933}, {2, 118, 118}},
+        // Either side without a size: no density at all (not the library's 1:1).
+        DensityCase{3000, 2000, {25400, 0}, {0, 0, 0}},
+        DensityCase{3000, 2000, {0, 16933}, {0, 0, 0}},
+        // A negative size means nothing and counts as none.
+        DensityCase{3000, 2000, {-25400, 16933}, {0, 0, 0}},
+        // The largest value the 16-bit field holds, and values beyond it, which must not wrap.
+        DensityCase{13107, 1, {200, 1000}, {2, 65535, 1}},
+        DensityCase{6554, 1, {100, 1000}, {2, 65535, 1}},
+        DensityCase{65500, 1, {1, 1000}, {2, 65535, 1}}));
+
+TEST(JpegWrite, RefusesOtherRastersWithoutCreatingAFile) {
+    TempDir dir;
+    ImagePtr image = MakeGradient(4, 4);
+    struct Case {
+        const char* name;
+        int bitCount;
+        int compression;
+    };
+    for (const Case& c :
+         {Case{"8 bits", 8, 0}, Case{"compression 3", 24, 3}, Case{"32 bits", 32, 0}}) {
+        SCOPED_TRACE(c.name);
+        std::uint8_t header[40];
+        std::memcpy(header, image->InfoHeader(), sizeof header);
+        WriteLE16(header + dib::kInfoBitCount, static_cast<std::uint16_t>(c.bitCount));
+        WriteLE32(header + dib::kInfoCompression, static_cast<std::uint32_t>(c.compression));
+        EXPECT_FALSE(WriteJpegFile(header, image->Pixels(), dir.File("no.jpg"), {}));
+        EXPECT_TRUE(dir.Entries().empty());
+    }
+}
+
+// A save that fails after the new file was started leaves the old file as it was and nothing
+// beside it: once because the library refuses the picture, once because the disk fills up.
+TEST(JpegWrite, FailedSaveKeepsTheOldFile) {
+    TempDir dir;
+    const std::string target = dir.File("keep.jpg");
+    const Bytes old = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
+    WriteBytes(target, old);
+
+    ImagePtr tooWide(DibImage::Create(65501, 1));  // beyond the JPEG format's 65500
+    EXPECT_FALSE(WriteJpeg(tooWide.get(), target));
+    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"keep.jpg"});
+
+    ImagePtr noisy = MakeRaster(256, 256, [](int x, int y, std::uint8_t* rgb) {
+        rgb[0] = static_cast<std::uint8_t>(x * 7919 ^ y * 104729);
+        rgb[1] = static_cast<std::uint8_t>(x * y);
+        rgb[2] = static_cast<std::uint8_t>(x + 3 * y);
+    });
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Every write past 4 KiB fails with EFBIG, as on a full disk.
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit cap{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &cap);
+        ::_exit(WriteJpeg(noisy.get(), target) ? 1 : 0);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(status, 0) << "the save did not report the write error";
+    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"keep.jpg"});
+
+    // And a save that succeeds replaces it.
+    ASSERT_TRUE(WriteJpeg(noisy.get(), target));
+    EXPECT_TRUE(IsJpegFile(target));
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"keep.jpg"});
+}
+
+TEST(JpegWrite, UnwritableTargetFails) {
+    TempDir dir;
+    ImagePtr image = MakeGradient(4, 4);
+    EXPECT_FALSE(WriteJpeg(image.get(), dir.File("no/such/dir.jpg")));
+    EXPECT_FALSE(Exists(dir.File("no")));
+}
+
+}  // namespace

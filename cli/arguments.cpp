@@ -1,0 +1,166 @@
+#include "cli/arguments.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+#include "document/composition_settings.h"
+
+namespace {
+
+const OptionSpec* FindLong(const std::vector<OptionSpec>& specs, const std::string& name) {
+    for (const OptionSpec& spec : specs) {
+        if (spec.longName == name) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+const OptionSpec* FindShort(const std::vector<OptionSpec>& specs, char name) {
+    for (const OptionSpec& spec : specs) {
+        if (spec.shortName != 0 && spec.shortName == name) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<UsageError> ParseCommandLine(const std::vector<std::string>& args,
+                                           const std::vector<OptionSpec>& specs,
+                                           ParsedCommandLine& parsed) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
+            parsed.operands.insert(parsed.operands.end(), args.begin() + i + 1, args.end());
+            break;
+        }
+        if (arg.size() < 2 || arg[0] != '-') {
+            parsed.operands.push_back(arg);  // "-" alone is an operand too
+            continue;
+        }
+        const OptionSpec* spec = nullptr;
+        std::string value;
+        bool hasValue = false;
+        std::string shown;  // the option as the user wrote it, for messages
+        if (arg[1] == '-') {
+            const std::size_t equals = arg.find('=');
+            const std::string name =
+                arg.substr(2, equals == std::string::npos ? equals : equals - 2);
+            shown = "--" + name;
+            spec = FindLong(specs, name);
+            if (equals != std::string::npos) {
+                value = arg.substr(equals + 1);
+                hasValue = true;
+            }
+        } else {
+            shown = arg.substr(0, 2);
+            spec = FindShort(specs, arg[1]);
+            if (arg.size() > 2) {
+                value = arg.substr(2);
+                hasValue = true;
+            }
+        }
+        if (spec == nullptr) {
+            return UsageError{"unknown option " + shown};
+        }
+        if (!spec->takesValue) {
+            if (hasValue) {
+                return UsageError{shown + " takes no value"};
+            }
+        } else if (!hasValue) {
+            if (i + 1 >= args.size()) {
+                return UsageError{shown + " needs a value"};
+            }
+            value = args[++i];
+        }
+        parsed.options.push_back({spec->longName, value});
+    }
+    return std::nullopt;
+}
+
+bool ParseDecimal(const std::string& text, double& value) {
+    // from_chars is locale-independent: "." is the decimal point under every locale, and it
+    // accepts neither blanks, nor a leading "+", nor hexadecimal digits.
+    const char* first = text.data();
+    const char* last = first + text.size();
+    double parsed = 0.0;
+    const std::from_chars_result result = std::from_chars(first, last, parsed);
+    if (text.empty() || result.ec != std::errc() || result.ptr != last || !std::isfinite(parsed)) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+bool ParseWholeNumber(const std::string& text, std::uint64_t& value) {
+    if (text.empty()) {
+        return false;
+    }
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    const char* last = text.data() + text.size();
+    const std::from_chars_result result = std::from_chars(text.data(), last, value);
+    return result.ec == std::errc() && result.ptr == last;
+}
+
+int ParseUnitName(const std::string& text) {
+    if (text == "mm") {
+        return kUnitMillimetre;
+    }
+    if (text == "cm") {
+        return kUnitCentimetre;
+    }
+    if (text == "in") {
+        return kUnitInch;
+    }
+    return -1;
+}
+
+const char* UnitName(int unit) {
+    switch (unit) {
+        case kUnitCentimetre:
+            return "cm";
+        case kUnitInch:
+            return "in";
+        default:
+            return "mm";
+    }
+}
+
+bool ParseLength(const std::string& text, double& value, int& unit) {
+    if (text.size() < 3) {
+        return false;
+    }
+    const int parsedUnit = ParseUnitName(text.substr(text.size() - 2));
+    if (parsedUnit < 0) {
+        return false;
+    }
+    std::string number = text.substr(0, text.size() - 2);
+    while (!number.empty() && number.back() == ' ') {
+        number.pop_back();
+    }
+    double parsed = 0.0;
+    if (!ParseDecimal(number, parsed) || !(parsed > 0.0)) {
+        return false;
+    }
+    value = parsed;
+    unit = parsedUnit;
+    return true;
+}
+
+std::int64_t LengthInHundredthsOfMm(double value, int unit) {
+    const double factor = unit == kUnitCentimetre ? 1000.0 : unit == kUnitInch ? 2540.0 : 100.0;
+    const double scaled = std::trunc(value * factor);
+    if (!(scaled >= std::numeric_limits<std::int32_t>::min() &&
+          scaled <= std::numeric_limits<std::int32_t>::max())) {
+        return -1;
+    }
+    return static_cast<std::int64_t>(scaled);
+}

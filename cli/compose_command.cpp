@@ -1,0 +1,441 @@
+// tavelin-cli compose: the same composite the document builds, saved with the writer the
+// document's SaveImage uses, but built frame by frame so that at most the composite and two
+// decoded frames are in memory at any time.
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/frame_probe.h"
+#include "document/band_interlacer.h"
+#include "document/composition_settings.h"
+#include "document/output_geometry.h"
+#include "image/bmp_codec.h"
+#include "image/dib_image.h"
+#include "image/image_slot.h"
+#include "image/jpeg_codec.h"
+#include "image/muldiv.h"
+#include "image/png_codec.h"
+
+namespace {
+
+constexpr std::uint32_t kWhite = 0x00FFFFFF;
+constexpr int kDecodeThreads = 2;  // the frames are decoded two at a time
+constexpr int kMaxPixelsPerLens = 10000;
+
+struct LengthOption {
+    bool given = false;
+    double value = 0.0;
+    int unit = kUnitMillimetre;
+};
+
+struct ComposeOptions {
+    std::string output;
+    int format = kSaveNone;
+    double lensPitch = 30.0;
+    int pixelsPerLens = 1;
+    int direction = kLensVertical;
+    LengthOption width;
+    LengthOption height;
+    std::vector<std::string> frames;
+};
+
+std::string Lowercase(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// The save format named by the output's extension, or kSaveNone.
+int FormatFromExtension(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return kSaveNone;
+    }
+    const std::string extension = Lowercase(path.substr(dot + 1));
+    if (extension == "bmp") {
+        return kSaveBmp;
+    }
+    if (extension == "png") {
+        return kSavePng;
+    }
+    if (extension == "jpg" || extension == "jpeg") {
+        return kSaveJpeg;
+    }
+    return kSaveNone;
+}
+
+std::optional<UsageError> ParseLengthOption(const std::string& name, const std::string& text,
+                                            LengthOption& length) {
+    if (!ParseLength(text, length.value, length.unit)) {
+        return UsageError{"--" + name + ": '" + text +
+                          "' is not a size above 0 with its unit (e.g. 105.83mm, 10.5cm, 4.2in)"};
+    }
+    // The resolution is computed from the size in whole hundredths of a millimetre.
+    const std::int64_t hundredths = LengthInHundredthsOfMm(length.value, length.unit);
+    if (hundredths < 1) {
+        return UsageError{"--" + name + ": '" + text + "' is " +
+                          (hundredths == 0 ? "below 0.01 mm" : "too large")};
+    }
+    length.given = true;
+    return std::nullopt;
+}
+
+std::optional<UsageError> ParseComposeOptions(const std::vector<std::string>& args,
+                                              ComposeOptions& options) {
+    static const std::vector<OptionSpec> kSpecs = {
+        {"output", 'o', true},  {"format", 0, true}, {"lpi", 0, true},    {"ppl", 0, true},
+        {"direction", 0, true}, {"width", 0, true},  {"height", 0, true},
+    };
+    ParsedCommandLine parsed;
+    if (auto error = ParseCommandLine(args, kSpecs, parsed)) {
+        return error;
+    }
+    bool outputGiven = false;
+    for (const ParsedOption& option : parsed.options) {
+        const std::string& name = option.longName;
+        const std::string& value = option.value;
+        if (name == "output") {
+            // One composite, one output: a second -o would otherwise be dropped silently.
+            if (outputGiven) {
+                return UsageError{"-o/--output given more than once"};
+            }
+            if (value.empty()) {
+                return UsageError{"-o/--output: the path is empty"};
+            }
+            options.output = value;
+            outputGiven = true;
+        } else if (name == "format") {
+            const std::string format = Lowercase(value);
+            if (format == "bmp") {
+                options.format = kSaveBmp;
+            } else if (format == "png") {
+                options.format = kSavePng;
+            } else if (format == "jpeg" || format == "jpg") {
+                options.format = kSaveJpeg;
+            } else {
+                return UsageError{"--format: '" + value + "' is not bmp, png or jpeg"};
+            }
+        } else if (name == "lpi") {
+            double pitch = 0.0;
+            if (!ParseDecimal(value, pitch) || pitch < 1.0 || pitch > 250.0) {
+                return UsageError{"--lpi: '" + value + "' is not a number from 1 to 250"};
+            }
+            options.lensPitch = pitch;
+        } else if (name == "ppl") {
+            std::uint64_t ppl = 0;
+            if (!ParseWholeNumber(value, ppl) || ppl < 1 || ppl > kMaxPixelsPerLens) {
+                return UsageError{"--ppl: '" + value + "' is not a whole number from 1 to " +
+                                  std::to_string(kMaxPixelsPerLens)};
+            }
+            options.pixelsPerLens = static_cast<int>(ppl);
+        } else if (name == "direction") {
+            if (value == "vertical") {
+                options.direction = kLensVertical;
+            } else if (value == "horizontal") {
+                options.direction = kLensHorizontal;
+            } else {
+                return UsageError{"--direction: '" + value + "' is not vertical or horizontal"};
+            }
+        } else if (name == "width") {
+            if (auto error = ParseLengthOption(name, value, options.width)) {
+                return error;
+            }
+        } else if (name == "height") {
+            if (auto error = ParseLengthOption(name, value, options.height)) {
+                return error;
+            }
+        }
+    }
+    if (!outputGiven) {
+        return UsageError{"no output given (-o PATH)"};
+    }
+    if (parsed.operands.empty()) {
+        return UsageError{"no frames given"};
+    }
+    options.frames = parsed.operands;
+    if (options.format == kSaveNone) {
+        options.format = FormatFromExtension(options.output);
+        if (options.format == kSaveNone) {
+            return UsageError{"cannot tell the format from '" + options.output +
+                              "': use .bmp, .png, .jpg or .jpeg, or --format"};
+        }
+    }
+    return std::nullopt;
+}
+
+// The directory the output goes into must exist, and the output must not be a directory: found
+// out before the frames are decoded rather than after.
+bool OutputPlaceExists(const std::string& output) {
+    const std::size_t slash = output.find_last_of('/');
+    const std::string directory = slash == std::string::npos ? "."
+                                  : slash == 0               ? "/"
+                                                             : output.substr(0, slash);
+    struct stat info;
+    if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return false;
+    }
+    return !(::stat(output.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+}
+
+// The resolution the writer of `format` records for a w x h composite at `size` (0.01 mm), as
+// the values stored in the file.
+struct Resolution {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    std::int64_t max = 0;  // the largest value the file's field can hold
+    const char* unit = "";
+};
+
+Resolution RecordedResolution(int format, int w, int h, PhysicalSize size) {
+    Resolution resolution;
+    if (format == kSaveJpeg) {
+        // JFIF density in dots per centimetre, 16-bit fields.
+        resolution.x = MulDiv(w, 1000, size.width);
+        resolution.y = MulDiv(h, 1000, size.height);
+        resolution.max = 0xFFFF;
+        resolution.unit = "dots per centimetre";
+    } else {
+        // BMP biXPelsPerMeter / PNG pHYs, pixels per metre.
+        resolution.x = MulDiv(w, 100000, size.width);
+        resolution.y = MulDiv(h, 100000, size.height);
+        resolution.max = std::numeric_limits<std::int32_t>::max();
+        resolution.unit = "pixels per metre";
+    }
+    return resolution;
+}
+
+// "338.67", "10.583", "4.20": the value with three decimals, or two when the third is 0.
+std::string FormatLength(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    std::string result = text;
+    if (result.size() > 1 && result.back() == '0') {
+        result.pop_back();
+    }
+    return result;
+}
+
+// Holds back the signals that end the program while the output is written: the writer saves
+// under a temporary name beside the output and renames it at the end, and an interruption in
+// between would leave that file behind. A signal that arrives meanwhile takes effect as soon as
+// the output is complete (or the writer has failed and removed its file).
+class TerminationSignalsDeferred {
+  public:
+    TerminationSignalsDeferred() {
+        sigset_t deferred;
+        sigemptyset(&deferred);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            sigaddset(&deferred, signal);
+        }
+        pthread_sigmask(SIG_BLOCK, &deferred, &previous_);
+    }
+    ~TerminationSignalsDeferred() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    TerminationSignalsDeferred(const TerminationSignalsDeferred&) = delete;
+    TerminationSignalsDeferred& operator=(const TerminationSignalsDeferred&) = delete;
+
+  private:
+    sigset_t previous_;
+};
+
+// Decodes the frames on up to kDecodeThreads threads. Each thread takes the next frame in
+// argument order, decodes it, copies its bands into the composite and frees it before it takes
+// another, so that no more than kDecodeThreads frames are held at once. Returns the index of the
+// first frame (in argument order) that cannot be loaded, or -1 when all were copied.
+int InterlaceFrames(const CompositeRaster& composite, const std::vector<std::string>& frames,
+                    const std::vector<FrameSize>& sizes, int pixelsPerLens, int direction) {
+    const int count = static_cast<int>(frames.size());
+    std::atomic<int> next{0};
+    std::atomic<bool> stop{false};
+    std::vector<char> failed(frames.size(), 0);  // each element written by one thread only
+    // Bands of different frames are disjoint, but at one pixel per lens every cache line of the
+    // composite holds pixels of several frames: one copy at a time keeps the two threads from
+    // fighting over the lines, and costs nothing while the other thread decodes.
+    std::mutex copying;
+
+    auto worker = [&]() {
+        while (!stop.load()) {
+            const int k = next.fetch_add(1);
+            if (k >= count) {
+                return;
+            }
+            bool ok = false;
+            try {
+                ImageSlot slot;
+                ok = slot.LoadImageFile(frames[k]) && slot.image != nullptr &&
+                     slot.image->Width() == sizes[k].width &&
+                     slot.image->Height() == sizes[k].height;
+                if (ok) {
+                    std::lock_guard<std::mutex> lock(copying);
+                    CopySourceBands(composite, *slot.image, k, count, pixelsPerLens, direction);
+                }
+            } catch (...) {
+                ok = false;  // out of memory while decoding: the frame cannot be loaded
+            }
+            if (!ok) {
+                failed[k] = 1;
+                stop.store(true);
+            }
+        }
+    };
+
+    std::vector<std::thread> threads;
+    const int threadCount = std::min(kDecodeThreads, count);
+    for (int i = 1; i < threadCount; ++i) {
+        threads.emplace_back(worker);
+    }
+    worker();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    // Frames are taken in order and every frame taken is finished, so every frame before the
+    // first failure was tried: the first failure found is the first bad frame in the list.
+    for (int k = 0; k < count; ++k) {
+        if (failed[k]) {
+            return k;
+        }
+    }
+    return -1;
+}
+
+bool WriteOutput(int format, const DibImage& image, const std::string& path, PhysicalSize size) {
+    const std::uint8_t* header = image.InfoHeader();
+    const std::uint8_t* pixels = image.Pixels();
+    switch (format) {
+        case kSaveBmp:
+            return WriteBmpFile(header, pixels, path, size);
+        case kSavePng:
+            return WritePngFile(header, pixels, path, size);
+        case kSaveJpeg:
+            return WriteJpegFile(header, pixels, path, size);
+        default:
+            return false;
+    }
+}
+
+struct DibImageDeleter {
+    void operator()(DibImage* image) const { DibImage::Free(image); }
+};
+
+}  // namespace
+
+int RunCompose(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            PrintHelp(stdout);
+            return kExitOk;
+        }
+        if (arg == "--") {
+            break;
+        }
+    }
+    ComposeOptions options;
+    if (auto error = ParseComposeOptions(args, options)) {
+        return ReportUsageError(*error);
+    }
+    if (!OutputPlaceExists(options.output)) {
+        std::fprintf(stderr, "%s: cannot be written\n", options.output.c_str());
+        return kExitFailure;
+    }
+
+    // The composite is as large as the largest frame in each direction; the sizes come from the
+    // headers, so that it can be allocated before any frame is decoded.
+    // Every frame that fails here is named, so that all of them can be put right at once.
+    std::vector<FrameSize> sizes(options.frames.size());
+    int width = 0;
+    int height = 0;
+    bool allProbed = true;
+    for (std::size_t k = 0; k < options.frames.size(); ++k) {
+        if (!ProbeFrameSize(options.frames[k], sizes[k])) {
+            std::fprintf(stderr, "%s: cannot be loaded\n", options.frames[k].c_str());
+            allProbed = false;
+        }
+        width = std::max(width, sizes[k].width);
+        height = std::max(height, sizes[k].height);
+    }
+    if (!allProbed) {
+        return kExitFailure;
+    }
+
+    // The finished size: as given, and what is not given derived as the document derives it.
+    CompositionSettings settings;
+    settings.lensPitch = options.lensPitch;
+    settings.pixelsPerLens = options.pixelsPerLens;
+    settings.lensDirection = options.direction;
+    settings.widthUnit = options.width.given ? options.width.unit : kUnitMillimetre;
+    settings.heightUnit = options.height.given ? options.height.unit : kUnitMillimetre;
+    DeriveFinishedSize(settings, width, height);
+    if (options.width.given) {
+        settings.finishedWidth = options.width.value;
+    }
+    if (options.height.given) {
+        settings.finishedHeight = options.height.value;
+    }
+    const PhysicalSize physical = FinishedSizeForSave(settings);
+    const Resolution resolution = RecordedResolution(options.format, width, height, physical);
+    // A size whose resolution the file cannot hold would print at a size nobody asked for.
+    if (physical.width < 1 || physical.height < 1 || resolution.x < 1 || resolution.y < 1 ||
+        resolution.x > resolution.max || resolution.y > resolution.max) {
+        return ReportUsageError({"the finished size " + FormatLength(settings.finishedWidth) + " " +
+                                 UnitName(settings.widthUnit) + " x " +
+                                 FormatLength(settings.finishedHeight) + " " +
+                                 UnitName(settings.heightUnit) + " for " + std::to_string(width) +
+                                 " x " + std::to_string(height) +
+                                 " pixels gives a resolution the output cannot record "
+                                 "(check --width, --height, --lpi and --ppl)"});
+    }
+
+    std::unique_ptr<DibImage, DibImageDeleter> composite(DibImage::Create(width, height));
+    if (!composite) {
+        std::fprintf(stderr, "tavelin-cli: a composite of %d x %d pixels is too large\n", width,
+                     height);
+        return kExitFailure;
+    }
+    const CompositeRaster raster{composite->Pixels(), width, height, composite->Stride()};
+    FillBackground(raster, kWhite);
+    const int bad = InterlaceFrames(raster, options.frames, sizes, settings.pixelsPerLens,
+                                    settings.lensDirection);
+    if (bad >= 0) {
+        std::fprintf(stderr, "%s: cannot be loaded\n", options.frames[bad].c_str());
+        return kExitFailure;
+    }
+
+    bool written = false;
+    {
+        TerminationSignalsDeferred deferred;
+        written = WriteOutput(options.format, *composite, options.output, physical);
+    }
+    if (!written) {
+        std::fprintf(stderr, "%s: cannot be written\n", options.output.c_str());
+        return kExitFailure;
+    }
+
+    const bool sameUnit = settings.widthUnit == settings.heightUnit;
+    const std::string finished =
+        sameUnit
+            ? FormatLength(settings.finishedWidth) + " x " + FormatLength(settings.finishedHeight) +
+                  " " + UnitName(settings.heightUnit)
+            : FormatLength(settings.finishedWidth) + " " + UnitName(settings.widthUnit) + " x " +
+                  FormatLength(settings.finishedHeight) + " " + UnitName(settings.heightUnit);
+    std::printf("composite: %d x %d pixels\n", width, height);
+    std::printf("finished size: %s\n", finished.c_str());
+    std::printf("resolution: %lld x %lld %s\n", static_cast<long long>(resolution.x),
+                static_cast<long long>(resolution.y), resolution.unit);
+    return kExitOk;
+}

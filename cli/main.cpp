@@ -1,0 +1,87 @@
+// tavelin-cli: the composition and the size calculator of tavelin from the command line.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "cli/commands.h"
+
+#ifndef TAVELIN_VERSION
+#define TAVELIN_VERSION "unknown"
+#endif
+
+void PrintHelp(std::FILE* stream) {
+    std::fputs(
+        "usage: tavelin-cli compose [options] -o OUTPUT FRAME...\n"
+        "       tavelin-cli calc --lpi X --ppl N (--size SIZE | --pixels N [--unit mm|cm|in])\n"
+        "       tavelin-cli --help | --version\n"
+        "\n"
+        "compose: interlace the frames (BMP, JPEG or PNG files) into one composite and save it\n"
+        "  -o, --output PATH        the output file (required)\n"
+        "  --format bmp|png|jpeg    output format (default: from the extension of the output:\n"
+        "                           .bmp, .png, .jpg or .jpeg)\n"
+        "  --lpi X                  lens pitch in lines per inch, 1 to 250 (default 30)\n"
+        "  --ppl N                  pixels per lens, 1 to 10000 (default 1)\n"
+        "  --direction vertical|horizontal\n"
+        "                           lens direction: bands of columns or of rows (default "
+        "vertical)\n"
+        "  --width SIZE, --height SIZE\n"
+        "                           finished size with its unit: 105.83mm, 10.5cm, 4.2in\n"
+        "                           (default: derived from the frames, --ppl and --lpi, in mm)\n"
+        "  Band b (of --ppl columns or rows) comes from frame b mod n, n frames in the order\n"
+        "  given; the composite is as wide and as tall as the largest frame, white where a frame\n"
+        "  does not reach. The output records the resolution that prints it at the finished size.\n"
+        "\n"
+        "calc: the pixels the frames need for a finished size, or the other way round\n"
+        "  --lpi X                  lens pitch in lines per inch, 1 to 250\n"
+        "  --ppl N                  pixels per lens, 1 to 10000\n"
+        "  --size SIZE              a finished size (105.83mm, 10.5cm, 4.2in): prints the pixels\n"
+        "  --pixels N               a pixel count: prints the finished size\n"
+        "  --unit mm|cm|in          unit of the size printed for --pixels (default mm)\n"
+        "\n"
+        "Exit status: 0 done; 1 a frame cannot be loaded or the output cannot be written;\n"
+        "2 bad usage.\n",
+        stream);
+}
+
+int ReportUsageError(const UsageError& error) {
+    std::fprintf(stderr,
+                 "tavelin-cli: %s\n"
+                 "usage: tavelin-cli compose [options] -o OUTPUT FRAME...\n"
+                 "       tavelin-cli calc --lpi X --ppl N (--size SIZE | --pixels N)\n"
+                 "Try 'tavelin-cli --help' for more.\n",
+                 error.message.c_str());
+    return kExitUsage;
+}
+
+int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Frames and composites are large blocks: always map them on their own, so that a freed frame
+    // goes back to the system at once whatever size the earlier frames had.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+    if (argc < 2) {
+        return ReportUsageError({"no command given"});
+    }
+    const std::string command = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "--help" || command == "-h" || command == "help") {
+        PrintHelp(stdout);
+        return kExitOk;
+    }
+    if (command == "--version") {
+        std::printf("tavelin-cli %s\n", TAVELIN_VERSION);
+        return kExitOk;
+    }
+    if (command == "compose") {
+        return RunCompose(args);
+    }
+    if (command == "calc") {
+        return RunCalc(args);
+    }
+    return ReportUsageError({"unknown command '" + command + "'"});
+}

@@ -1,0 +1,640 @@
+// tavelin-cli run as a user runs it: the built program started with an argument vector (no
+// shell), on real files in a private temporary directory, its exit status, its output and the
+// files it leaves checked afterwards.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "document/tavelin_doc.h"
+#include "image/bmp_codec.h"
+#include "image/dib_image.h"
+#include "image/image_slot.h"
+#include "image/jpeg_codec.h"
+#include "image/png_codec.h"
+#include "view/device_context.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kTool = TAVELIN_CLI;
+
+struct RunResult {
+    int exitCode = -1;  // -1 when the program did not exit normally
+    int signal = 0;     // the signal that ended it, or 0
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct DibDeleter {
+    void operator()(DibImage* image) const { DibImage::Free(image); }
+};
+using DibPtr = std::unique_ptr<DibImage, DibDeleter>;
+
+// A frame whose pixels tell where they came from: blue is the frame's number, green and red
+// follow x and y, so a band taken from the wrong frame or the wrong place shows at once.
+DibPtr MakeFrame(int frame, int width, int height) {
+    DibPtr image(DibImage::Create(width, height));
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = image->StoredRow(height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = static_cast<std::uint8_t>(40 * frame + 10);
+            row[3 * x + 1] = static_cast<std::uint8_t>(x * 7);
+            row[3 * x + 2] = static_cast<std::uint8_t>(y * 11);
+        }
+    }
+    return image;
+}
+
+enum class Kind { kBmp, kPng, kJpeg };
+
+bool WriteImage(Kind kind, const DibImage& image, const fs::path& path) {
+    switch (kind) {
+        case Kind::kBmp:
+            return WriteBmpFile(image.InfoHeader(), image.Pixels(), path.string(), {});
+        case Kind::kPng:
+            return WritePngFile(image.InfoHeader(), image.Pixels(), path.string(), {});
+        case Kind::kJpeg:
+            return WriteJpegFile(image.InfoHeader(), image.Pixels(), path.string(), {});
+    }
+    return false;
+}
+
+std::uint32_t LE32(const std::string& bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+}
+
+std::uint32_t BE32(const std::string& bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 24 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
+}
+
+std::uint32_t BE16(const std::string& bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1]));
+}
+
+// The resolution fields as stored: BMP biX/YPelsPerMeter, PNG pHYs (unit 1), JPEG JFIF density
+// (unit 2). Nothing when the file records none.
+struct Stored {
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    int unit = -1;
+};
+
+std::optional<Stored> StoredResolution(Kind kind, const std::string& file) {
+    if (kind == Kind::kBmp) {
+        if (file.size() < 54 || file.compare(0, 2, "BM") != 0) {
+            return std::nullopt;
+        }
+        return Stored{LE32(file, 38), LE32(file, 42), 0};
+    }
+    if (kind == Kind::kPng) {
+        for (std::size_t at = 8; at + 8 <= file.size();) {
+            const std::uint32_t length = BE32(file, at);
+            const std::string type = file.substr(at + 4, 4);
+            if (type == "pHYs" && at + 17 <= file.size()) {
+                return Stored{BE32(file, at + 8), BE32(file, at + 12),
+                              static_cast<unsigned char>(file[at + 16])};
+            }
+            if (type == "IDAT") {
+                break;  // pHYs must come before the image data
+            }
+            at += 12 + length;
+        }
+        return std::nullopt;
+    }
+    // JPEG: SOI, then the JFIF APP0 segment.
+    if (file.size() < 18 || BE16(file, 0) != 0xFFD8 || BE16(file, 2) != 0xFFE0 ||
+        file.compare(6, 5, std::string("JFIF\0", 5)) != 0) {
+        return std::nullopt;
+    }
+    return Stored{BE16(file, 14), BE16(file, 16), static_cast<unsigned char>(file[13])};
+}
+
+// Win32-style rounding of a * b / d for the expected values, written out independently of the
+// library's MulDiv.
+std::int64_t RoundedQuotient(std::int64_t a, std::int64_t b, std::int64_t d) {
+    return (a * b + d / 2) / d;
+}
+
+class CliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tavelin-cli-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        fs::create_directory(dir_ / "frames");
+        fs::create_directory(dir_ / "out");
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    fs::path Frames() const { return dir_ / "frames"; }
+    fs::path Out() const { return dir_ / "out"; }
+
+    // Starts the tool with `args`; stdout and stderr go to files in the private directory.
+    pid_t Spawn(const std::vector<std::string>& args) {
+        std::vector<std::string> words = {kTool};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, (dir_ / "stdout").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "stderr").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = -1;
+        const int error = posix_spawn(&pid, kTool, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(error, 0) << "cannot start " << kTool;
+        return error == 0 ? pid : -1;
+    }
+
+    RunResult Wait(pid_t pid) {
+        RunResult result;
+        int status = 0;
+        if (pid <= 0 || ::waitpid(pid, &status, 0) != pid) {
+            return result;
+        }
+        if (WIFEXITED(status)) {
+            result.exitCode = WEXITSTATUS(status);
+        } else if (WIFSIGNALED(status)) {
+            result.signal = WTERMSIG(status);
+        }
+        result.out = ReadFile(dir_ / "stdout");
+        result.err = ReadFile(dir_ / "stderr");
+        return result;
+    }
+
+    RunResult Run(const std::vector<std::string>& args) { return Wait(Spawn(args)); }
+
+    // Writes the frame fixtures: frame k (0-based) of the given size and format.
+    struct FrameSpec {
+        Kind kind;
+        int width;
+        int height;
+    };
+    std::vector<std::string> WriteFrames(const std::vector<FrameSpec>& specs) {
+        std::vector<std::string> paths;
+        for (std::size_t k = 0; k < specs.size(); ++k) {
+            static const char* const kExtensions[] = {".bmp", ".png", ".jpg"};
+            const fs::path path = Frames() / ("frame" + std::to_string(k) +
+                                              kExtensions[static_cast<int>(specs[k].kind)]);
+            const DibPtr frame = MakeFrame(static_cast<int>(k), specs[k].width, specs[k].height);
+            EXPECT_TRUE(WriteImage(specs[k].kind, *frame, path)) << path;
+            paths.push_back(path.string());
+        }
+        return paths;
+    }
+
+    fs::path dir_;
+};
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// --- The composite is the document's, byte for byte --------------------------------------------
+
+struct IdentityCase {
+    const char* name;
+    Kind output;
+    int direction;  // 0 vertical, 1 horizontal
+    int pixelsPerLens;
+};
+
+class ComposeIdentityTest : public CliTest, public ::testing::WithParamInterface<IdentityCase> {};
+
+TEST_P(ComposeIdentityTest, OutputIsTheDocumentsSavedComposite) {
+    const IdentityCase& c = GetParam();
+    // Five frames of different sizes and all three formats, so that both decoding threads get
+    // frames, the composite is larger than every single frame, and each frame's position in the
+    // list decides its bands.
+    const std::vector<std::string> frames = WriteFrames({{Kind::kBmp, 37, 20},
+                                                         {Kind::kPng, 30, 26},
+                                                         {Kind::kJpeg, 41, 17},
+                                                         {Kind::kPng, 23, 23},
+                                                         {Kind::kBmp, 40, 25}});
+    static const char* const kExtensions[] = {".bmp", ".png", ".jpg"};
+    const int format = static_cast<int>(c.output) + 1;  // SaveFormat: 1 BMP, 2 PNG, 3 JPEG
+    const fs::path toolOutput = Out() / (std::string("tool") + kExtensions[format - 1]);
+    const fs::path docOutput = Out() / (std::string("doc") + kExtensions[format - 1]);
+
+    const RunResult run = Run(Concat({"compose", "-o", toolOutput.string(), "--lpi", "47.5",
+                                      "--ppl", std::to_string(c.pixelsPerLens), "--direction",
+                                      c.direction == 0 ? "vertical" : "horizontal"},
+                                     frames));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("composite: 41 x 26 pixels\n"), std::string::npos) << run.out;
+
+    CTavelinDoc doc;
+    for (const std::string& frame : frames) {
+        ASSERT_GE(doc.AddSourceImage(frame), 0) << frame;
+    }
+    doc.m_settings.lensPitch = 47.5;
+    doc.m_settings.pixelsPerLens = c.pixelsPerLens;
+    doc.m_settings.lensDirection = c.direction;
+    doc.DeriveFinishedSize();
+    BackgroundOnlyDC dc;
+    ASSERT_TRUE(doc.ComposeFinishedImage(dc));
+    ASSERT_TRUE(doc.SaveImage(-1, docOutput.string(), format));
+
+    const std::string expected = ReadFile(docOutput);
+    const std::string actual = ReadFile(toolOutput);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(actual == expected) << "the tool's " << actual.size()
+                                    << " bytes differ from the document's " << expected.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ComposeIdentityTest,
+                         ::testing::Values(IdentityCase{"BmpVerticalP1", Kind::kBmp, 0, 1},
+                                           IdentityCase{"BmpVerticalP3", Kind::kBmp, 0, 3},
+                                           IdentityCase{"BmpHorizontalP1", Kind::kBmp, 1, 1},
+                                           IdentityCase{"BmpHorizontalP3", Kind::kBmp, 1, 3},
+                                           IdentityCase{"PngVerticalP1", Kind::kPng, 0, 1},
+                                           IdentityCase{"PngVerticalP3", Kind::kPng, 0, 3},
+                                           IdentityCase{"PngHorizontalP1", Kind::kPng, 1, 1},
+                                           IdentityCase{"PngHorizontalP3", Kind::kPng, 1, 3},
+                                           IdentityCase{"JpegVerticalP3", Kind::kJpeg, 0, 3}),
+                         [](const ::testing::TestParamInfo<IdentityCase>& info) {
+                             return info.param.name;
+                         });
+
+// --- The recorded resolution --------------------------------------------------------------------
+
+struct ResolutionCase {
+    const char* name;
+    Kind output;
+    std::vector<std::string> options;
+    const char* finishedLine;    // as printed
+    std::int64_t physicalWidth;  // the finished size in 0.01 mm the writer is given
+    std::int64_t physicalHeight;
+};
+
+class ComposeResolutionTest : public CliTest,
+                              public ::testing::WithParamInterface<ResolutionCase> {};
+
+TEST_P(ComposeResolutionTest, RecordsTheResolutionOfTheFinishedSize) {
+    const ResolutionCase& c = GetParam();
+    const std::vector<std::string> frames =
+        WriteFrames({{Kind::kBmp, 300, 200}, {Kind::kBmp, 120, 80}});
+    static const char* const kExtensions[] = {".bmp", ".png", ".jpeg"};
+    const fs::path output =
+        Out() / (std::string("composite") + kExtensions[static_cast<int>(c.output)]);
+    const RunResult run =
+        Run(Concat(Concat({"compose", "-o", output.string()}, c.options), frames));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    // Pixels per metre (BMP, PNG) or dots per centimetre (JPEG), rounded as the writers round.
+    const bool jpeg = c.output == Kind::kJpeg;
+    const std::int64_t perUnit = jpeg ? 1000 : 100000;
+    const std::int64_t x = RoundedQuotient(300, perUnit, c.physicalWidth);
+    const std::int64_t y = RoundedQuotient(200, perUnit, c.physicalHeight);
+    const std::string expectedOut =
+        "composite: 300 x 200 pixels\nfinished size: " + std::string(c.finishedLine) +
+        "\nresolution: " + std::to_string(x) + " x " + std::to_string(y) +
+        (jpeg ? " dots per centimetre\n" : " pixels per metre\n");
+    EXPECT_EQ(run.out, expectedOut);
+
+    const std::optional<Stored> stored = StoredResolution(c.output, ReadFile(output));
+    ASSERT_TRUE(stored.has_value()) << "no resolution recorded in " << output;
+    EXPECT_EQ(stored->x, x);
+    EXPECT_EQ(stored->y, y);
+    EXPECT_EQ(stored->unit, c.output == Kind::kBmp ? 0 : c.output == Kind::kPng ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ComposeResolutionTest,
+    ::testing::Values(
+        // 300 x 200 pixels at 60 LPI, 1 pixel per lens: 300 lenses are 127.00 mm, 200 lenses
+        // 84.666.. mm, rounded to 84.67.
+        ResolutionCase{"BmpDerived", Kind::kBmp, {"--lpi", "60"}, "127.00 x 84.67 mm", 12700, 8467},
+        ResolutionCase{"PngDerived", Kind::kPng, {"--lpi=60"}, "127.00 x 84.67 mm", 12700, 8467},
+        // Both given, in different units: 1 inch is 2540 hundredths, 16.933 mm truncates to
+        // 1693: 11811 and 11813 pixels per metre.
+        ResolutionCase{"BmpBothGiven",
+                       Kind::kBmp,
+                       {"--width", "1in", "--height", "16.933mm"},
+                       "1.00 in x 16.933 mm",
+                       2540,
+                       1693},
+        ResolutionCase{"PngBothGiven",
+                       Kind::kPng,
+                       {"--width=2.54cm", "--height=16.933mm"},
+                       "2.54 cm x 16.933 mm",
+                       2540,
+                       1693},
+        // Only the width given: the height is derived in mm (2 pixels per lens at 30 LPI: 100
+        // lenses, 84.67 mm). JPEG stores dots per centimetre: 30 and 24.
+        ResolutionCase{"JpegWidthGiven",
+                       Kind::kJpeg,
+                       {"--width", "10.16cm", "--ppl", "2"},
+                       "10.16 cm x 84.67 mm",
+                       10160,
+                       8467},
+        ResolutionCase{"JpegHeightGiven",
+                       Kind::kJpeg,
+                       {"--height", "16.933mm"},
+                       "254.00 x 16.933 mm",
+                       25400,
+                       1693}),
+    [](const ::testing::TestParamInfo<ResolutionCase>& info) { return info.param.name; });
+
+// --- Bad usage ----------------------------------------------------------------------------------
+
+struct UsageCase {
+    std::vector<std::string> args;
+    const char* named;  // what the message must name
+};
+
+class UsageErrorTest : public CliTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(UsageErrorTest, ExitsWithStatus2AndAUsageMessage) {
+    const UsageCase& c = GetParam();
+    // A real frame, so that nothing but the arguments can be at fault.
+    const std::vector<std::string> frames = WriteFrames({{Kind::kBmp, 8, 6}});
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) {
+        args.push_back(arg == "FRAME"             ? frames[0]
+                       : arg.rfind("OUT", 0) == 0 ? (Out() / arg.substr(3)).string()
+                                                  : arg);
+    }
+    const RunResult run = Run(args);
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_NE(run.err.find("usage: tavelin-cli"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(fs::is_empty(Out())) << "an output was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, UsageErrorTest,
+    ::testing::Values(
+        UsageCase{{}, "no command"}, UsageCase{{"frobnicate"}, "frobnicate"},
+        UsageCase{{"compose", "FRAME"}, "-o"}, UsageCase{{"compose", "-o", "OUTa.bmp"}, "frames"},
+        UsageCase{{"compose", "--bogus", "-o", "OUTa.bmp", "FRAME"}, "--bogus"},
+        UsageCase{{"compose", "-x", "-o", "OUTa.bmp", "FRAME"}, "-x"},
+        UsageCase{{"compose", "-o", "OUTa.bmp", "FRAME", "--lpi"}, "--lpi"},
+        UsageCase{{"compose", "-o", "OUTa.bmp", "-o", "OUTb.bmp", "FRAME"}, "more than once"},
+        UsageCase{{"compose", "--lpi", "abc", "-o", "OUTa.bmp", "FRAME"}, "--lpi"},
+        UsageCase{{"compose", "--lpi", "0.5", "-o", "OUTa.bmp", "FRAME"}, "--lpi"},
+        UsageCase{{"compose", "--lpi", "250.5", "-o", "OUTa.bmp", "FRAME"}, "--lpi"},
+        UsageCase{{"compose", "--lpi", "nan", "-o", "OUTa.bmp", "FRAME"}, "--lpi"},
+        UsageCase{{"compose", "--lpi", "inf", "-o", "OUTa.bmp", "FRAME"}, "--lpi"},
+        UsageCase{{"compose", "--lpi", "1e400", "-o", "OUTa.bmp", "FRAME"}, "--lpi"},
+        UsageCase{{"compose", "--lpi", "60x", "-o", "OUTa.bmp", "FRAME"}, "--lpi"},
+        UsageCase{{"compose", "--lpi", " 60", "-o", "OUTa.bmp", "FRAME"}, "--lpi"},
+        UsageCase{{"compose", "--lpi", "60,5", "-o", "OUTa.bmp", "FRAME"}, "--lpi"},
+        UsageCase{{"compose", "--lpi=", "-o", "OUTa.bmp", "FRAME"}, "--lpi"},
+        UsageCase{{"compose", "--ppl", "0", "-o", "OUTa.bmp", "FRAME"}, "--ppl"},
+        UsageCase{{"compose", "--ppl", "-2", "-o", "OUTa.bmp", "FRAME"}, "--ppl"},
+        UsageCase{{"compose", "--ppl", "1.5", "-o", "OUTa.bmp", "FRAME"}, "--ppl"},
+        UsageCase{{"compose", "--ppl", "99999999999999999999", "-o", "OUTa.bmp", "FRAME"}, "--ppl"},
+        UsageCase{{"compose", "--direction", "diagonal", "-o", "OUTa.bmp", "FRAME"}, "--direction"},
+        UsageCase{{"compose", "--width", "100", "-o", "OUTa.bmp", "FRAME"}, "--width"},
+        UsageCase{{"compose", "--width", "100km", "-o", "OUTa.bmp", "FRAME"}, "--width"},
+        UsageCase{{"compose", "--width", "0mm", "-o", "OUTa.bmp", "FRAME"}, "--width"},
+        UsageCase{{"compose", "--width", "-5mm", "-o", "OUTa.bmp", "FRAME"}, "--width"},
+        UsageCase{{"compose", "--height", "0.001mm", "-o", "OUTa.bmp", "FRAME"}, "--height"},
+        UsageCase{{"compose", "--height", "1e12mm", "-o", "OUTa.bmp", "FRAME"}, "--height"},
+        UsageCase{{"compose", "--height", "nanmm", "-o", "OUTa.bmp", "FRAME"}, "--height"},
+        // 8 pixels over 200 mm: below 1 dot per centimetre, which a JPEG file cannot record.
+        UsageCase{{"compose", "--width", "200mm", "-o", "OUTa.jpg", "FRAME"}, "resolution"},
+        UsageCase{{"compose", "--format", "gif", "-o", "OUTa.bmp", "FRAME"}, "--format"},
+        UsageCase{{"compose", "-o", "OUTa.gif", "FRAME"}, "a.gif"},
+        UsageCase{{"compose", "-o", "OUTnoextension", "FRAME"}, "noextension"},
+        UsageCase{{"calc", "--ppl", "2", "--size", "100mm"}, "--lpi"},
+        UsageCase{{"calc", "--lpi", "60", "--size", "100mm"}, "--ppl"},
+        UsageCase{{"calc", "--lpi", "60", "--ppl", "2"}, "--size or --pixels"},
+        UsageCase{{"calc", "--lpi", "60", "--ppl", "2", "--size", "1mm", "--pixels", "4"},
+                  "--size or --pixels"},
+        UsageCase{{"calc", "--lpi", "251", "--ppl", "2", "--size", "100mm"}, "--lpi"},
+        UsageCase{{"calc", "--lpi", "60", "--ppl", "0", "--size", "100mm"}, "--ppl"},
+        UsageCase{{"calc", "--lpi", "60", "--ppl", "2", "--size", "100"}, "--size"},
+        UsageCase{{"calc", "--lpi", "60", "--ppl", "2", "--size", "0mm"}, "--size"},
+        UsageCase{{"calc", "--lpi", "60", "--ppl", "2", "--size", "1e30mm"}, "--size"},
+        UsageCase{{"calc", "--lpi", "60", "--ppl", "2", "--pixels", "0"}, "--pixels"},
+        UsageCase{{"calc", "--lpi", "60", "--ppl", "2", "--pixels", "12abc"}, "--pixels"},
+        UsageCase{{"calc", "--lpi", "60", "--ppl", "2", "--pixels", "2147483648"}, "--pixels"},
+        UsageCase{{"calc", "--lpi", "1", "--ppl", "1", "--pixels", "2147483647"}, "--pixels"},
+        UsageCase{{"calc", "--lpi", "60", "--ppl", "2", "--pixels", "4", "--unit", "km"}, "--unit"},
+        UsageCase{{"calc", "--lpi", "60", "--ppl", "2", "--size", "1mm", "--unit", "cm"}, "--unit"},
+        UsageCase{{"calc", "--lpi", "60", "--ppl", "2", "--size", "1mm", "extra"}, "extra"}));
+
+// --- Frames that cannot be loaded, outputs that cannot be written -------------------------------
+
+TEST_F(CliTest, UnloadableFrameWritesNothingAndKeepsAnExistingOutput) {
+    const std::vector<std::string> good = WriteFrames({{Kind::kBmp, 30, 20}, {Kind::kPng, 30, 20}});
+    // A PNG cut off in its pixel data passes the header probe and fails while it is decoded,
+    // after other frames have been composed.
+    const fs::path truncated = Frames() / "truncated.png";
+    const std::string png = ReadFile(good[1]);
+    WriteText(truncated, png.substr(0, png.size() - 40));
+    const fs::path text = Frames() / "notes.png";
+    WriteText(text, "not an image at all");
+    const fs::path missing = Frames() / "missing.bmp";
+
+    struct Case {
+        std::vector<std::string> frames;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{good[0], missing.string(), good[1]}, missing.string() + ": cannot be loaded\n"},
+        {{good[0], text.string()}, text.string() + ": cannot be loaded\n"},
+        {{good[0], good[1], truncated.string(), good[0]},
+         truncated.string() + ": cannot be loaded\n"},
+        // Every frame that fails the header check is named.
+        {{missing.string(), good[0], text.string()},
+         missing.string() + ": cannot be loaded\n" + text.string() + ": cannot be loaded\n"},
+        {{Frames().string()}, Frames().string() + ": cannot be loaded\n"},
+    };
+    for (const char* name : {"new.bmp", "kept.png"}) {
+        const fs::path output = Out() / name;
+        const bool existing = std::string(name) == "kept.png";
+        if (existing) {
+            WriteText(output, "the print maker's earlier composite");
+        }
+        for (const Case& c : cases) {
+            const RunResult run = Run(Concat({"compose", "-o", output.string()}, c.frames));
+            EXPECT_EQ(run.exitCode, 1) << c.message;
+            EXPECT_EQ(run.err, c.message);
+            EXPECT_EQ(run.out, "");
+            if (existing) {
+                EXPECT_EQ(ReadFile(output), "the print maker's earlier composite");
+            } else {
+                EXPECT_FALSE(fs::exists(output)) << c.message;
+            }
+        }
+        // Nothing else appeared beside the output: no temporary file was left behind.
+        EXPECT_EQ(std::distance(fs::directory_iterator(Out()), fs::directory_iterator()),
+                  existing ? 1 : 0);
+    }
+}
+
+TEST_F(CliTest, OutputThatCannotBeWrittenExitsWith1) {
+    const std::vector<std::string> frames = WriteFrames({{Kind::kBmp, 10, 10}});
+    for (const fs::path& output : {Out() / "no-such-dir" / "a.bmp", Out()}) {
+        const RunResult run = Run({"compose", "--format", "png", "-o", output.string(), frames[0]});
+        EXPECT_EQ(run.exitCode, 1) << output;
+        EXPECT_EQ(run.err, output.string() + ": cannot be written\n");
+    }
+    EXPECT_TRUE(fs::is_empty(Out()));
+}
+
+TEST_F(CliTest, FormatOptionOverridesTheExtensionAndDashFramesFollowDoubleDash) {
+    const DibPtr frame = MakeFrame(0, 12, 9);
+    const fs::path dashed = Frames() / "-frame.bmp";
+    ASSERT_TRUE(WriteImage(Kind::kBmp, *frame, dashed));
+    const fs::path output = Out() / "composite.dat";
+    // Run from the frames folder so that the frame's name really begins with "-".
+    const RunResult run = [&] {
+        const fs::path previous = fs::current_path();
+        fs::current_path(Frames());
+        RunResult result =
+            Run({"compose", "--format", "PNG", "-o", output.string(), "--", "-frame.bmp"});
+        fs::current_path(previous);
+        return result;
+    }();
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string bytes = ReadFile(output);
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    ImageSlot slot;
+    ASSERT_TRUE(slot.LoadImageFile(output.string()));
+    EXPECT_EQ(slot.image->Width(), 12);
+    EXPECT_EQ(slot.image->Height(), 9);
+}
+
+// An interruption while the output is being written leaves no temporary file: either the
+// complete output or nothing is there afterwards. The signal is sent as soon as the writer's
+// temporary file shows up beside the output (or, on a fast machine, whenever the run ends).
+TEST_F(CliTest, TerminationWhileSavingLeavesNoTemporaryFile) {
+    const DibPtr frame = MakeFrame(0, 1600, 1200);
+    std::vector<std::string> frames;
+    for (int k = 0; k < 3; ++k) {
+        frames.push_back((Frames() / ("big" + std::to_string(k) + ".bmp")).string());
+        ASSERT_TRUE(WriteImage(Kind::kBmp, *frame, frames.back()));
+    }
+    for (int signal : {SIGTERM, SIGINT}) {
+        const fs::path output = Out() / "interrupted.png";
+        std::error_code ignored;
+        fs::remove(output, ignored);
+        const pid_t pid = Spawn(Concat({"compose", "-o", output.string()}, frames));
+        ASSERT_GT(pid, 0);
+        bool sawTemporary = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (const auto& entry : fs::directory_iterator(Out())) {
+                if (entry.path() != output) {
+                    sawTemporary = true;
+                }
+            }
+            siginfo_t info{};
+            if (sawTemporary ||
+                ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+                info.si_pid != 0) {
+                break;  // the temporary file is there, or the run is over
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ::kill(pid, signal);
+        Wait(pid);
+        for (const auto& entry : fs::directory_iterator(Out())) {
+            EXPECT_EQ(entry.path(), output) << "left behind (signal " << signal << ")";
+        }
+        if (fs::exists(output)) {
+            ImageSlot slot;
+            ASSERT_TRUE(slot.LoadImageFile(output.string())) << "incomplete output";
+            EXPECT_EQ(slot.image->Width(), 1600);
+        }
+        RecordProperty(signal == SIGTERM ? "sigterm_during_save" : "sigint_during_save",
+                       sawTemporary ? "yes" : "no");
+    }
+}
+
+// --- The calculator ------------------------------------------------------------------------------
+
+TEST_F(CliTest, CalcConvertsBothWaysWithTheCalculatorsRounding) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* out;
+    };
+    const std::vector<Case> cases = {
+        // 10000 hundredths of a mm give MulDiv(10000, 60000, 2540000) = 236 lenses.
+        {{"--size", "100mm"}, "472 pixels\n"},
+        {{"--size", "10cm"}, "472 pixels\n"},
+        {{"--size", "4in"}, "480 pixels\n"},
+        {{"--size=100.3mm"}, "474 pixels\n"},  // 236.93 lenses round to 237
+        // 473 pixels are 237 lenses, rounded up.
+        {{"--pixels", "473"}, "100.33 mm\n"},
+        {{"--pixels", "473", "--unit", "mm"}, "100.33 mm\n"},
+        {{"--pixels", "473", "--unit", "cm"}, "10.03 cm\n"},
+        {{"--pixels", "473", "--unit", "in"}, "3.95 in\n"},
+        {{"--pixels", "472"}, "99.91 mm\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = Run(Concat({"calc", "--lpi", "60", "--ppl", "2"}, c.args));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, c.out) << c.args[0];
+    }
+}
+
+// --- Help and version ----------------------------------------------------------------------------
+
+TEST_F(CliTest, HelpAndVersion) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"compose", "--help"}, {"calc", "--help"}}) {
+        const RunResult help = Run(args);
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_NE(help.out.find("usage: tavelin-cli compose"), std::string::npos) << help.out;
+        EXPECT_NE(help.out.find("--direction vertical|horizontal"), std::string::npos);
+        EXPECT_EQ(help.err, "");
+    }
+    const RunResult version = Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::string("tavelin-cli ") + TAVELIN_VERSION + "\n");
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("tavelin-cli [0-9]+\\.[0-9]+.*\n")));
+}
+
+}  // namespace

@@ -4,11 +4,8 @@
 #include <string>
 #include <vector>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include "cli/commands.h"
+#include "cli/heap_tuning.h"
 
 #ifndef TAVELIN_VERSION
 #define TAVELIN_VERSION "unknown"
@@ -59,11 +56,7 @@ int ReportUsageError(const UsageError& error) {
 }
 
 int main(int argc, char** argv) {
-#ifdef __GLIBC__
-    // Frames and composites are large blocks: always map them on their own, so that a freed frame
-    // goes back to the system at once whatever size the earlier frames had.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
-#endif
+    TuneHeapForLargeBlocks();
     if (argc < 2) {
         return ReportUsageError({"no command given"});
     }

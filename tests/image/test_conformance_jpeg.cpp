@@ -1,0 +1,269 @@
+// The JPEG reader over the JPEG samples in ../shared/testsuites/jpeg: the files that should load
+// equal the library's plain decode exactly and Qt's JPEG reader within a small tolerance, and the
+// integer-DCT file stays close to its uncompressed source; the 12-bit file and the Exif-first
+// CMYK file are refused.
+#include <dirent.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "image/dib_image.h"
+#include "image/image_slot.h"
+#include "image/jpeg_codec.h"
+
+#ifdef TAVELIN_HAVE_QT
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <QString>
+#endif
+
+namespace {
+
+std::string SuiteDir() {
+    return std::string(TAVELIN_SHARED_DIR) + "/testsuites/jpeg";
+}
+
+std::string SuiteFile(const std::string& name) {
+    return SuiteDir() + "/" + name;
+}
+
+bool SuitePresent() {
+    std::ifstream probe(SuiteFile("testorig.jpg"), std::ios::binary);
+    return probe.good();
+}
+
+#define SKIP_WITHOUT_SUITE()                                                                \
+    if (!SuitePresent()) {                                                                  \
+        GTEST_SKIP() << "JPEG samples not found at " << SuiteDir() << "; nothing to check"; \
+    }
+
+int CountOpenFds() {
+    int count = 0;
+    if (DIR* dir = ::opendir("/proc/self/fd")) {
+        while (dirent* entry = ::readdir(dir)) {
+            count += entry->d_name[0] != '.';
+        }
+        ::closedir(dir);
+    }
+    return count;
+}
+
+// Top-down R, G, B of a picture.
+struct Rgb {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> samples;
+};
+
+Rgb FromRaster(const DibImage* image) {
+    Rgb out;
+    out.width = image->Width();
+    out.height = image->Height();
+    for (int y = 0; y < out.height; ++y) {
+        const std::uint8_t* row = image->StoredRow(out.height - 1 - y);
+        for (int x = 0; x < out.width; ++x) {
+            out.samples.insert(out.samples.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
+        }
+    }
+    return out;
+}
+
+// Loads through the same road as the application: probes, then the reader.
+bool Load(const std::string& name, Rgb* out) {
+    ImageSlot slot;
+    if (!slot.LoadImageFile(SuiteFile(name))) {
+        return false;
+    }
+    *out = FromRaster(slot.image);
+    return true;
+}
+
+struct LibraryError {};
+[[noreturn]] void ThrowLibraryError(j_common_ptr) {
+    throw LibraryError();
+}
+void Silent(j_common_ptr, int) {}
+
+// What `djpeg -ppm` gives: the library's decode to R, G, B with its default settings.
+bool PlainDecode(const std::string& path, Rgb* out) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    errors.error_exit = ThrowLibraryError;
+    errors.emit_message = Silent;
+    bool ok = true;
+    try {
+        jpeg_create_decompress(&cinfo);
+        jpeg_stdio_src(&cinfo, file);
+        jpeg_read_header(&cinfo, TRUE);
+        cinfo.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&cinfo);
+        out->width = static_cast<int>(cinfo.output_width);
+        out->height = static_cast<int>(cinfo.output_height);
+        out->samples.resize(static_cast<std::size_t>(out->width) * out->height * 3);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW row =
+                &out->samples[static_cast<std::size_t>(cinfo.output_scanline) * out->width * 3];
+            jpeg_read_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_decompress(&cinfo);
+    } catch (const LibraryError&) {
+        ok = false;
+    }
+    jpeg_destroy_decompress(&cinfo);
+    std::fclose(file);
+    return ok;
+}
+
+// The P6 file with 8-bit samples that the integer-DCT sample was encoded from.
+bool ReadPpm(const std::string& path, Rgb* out) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> out->width >> out->height >> maxValue;
+    in.get();
+    if (magic != "P6" || maxValue != 255 || !in) {
+        return false;
+    }
+    out->samples.resize(static_cast<std::size_t>(out->width) * out->height * 3);
+    in.read(reinterpret_cast<char*>(out->samples.data()),
+            static_cast<std::streamsize>(out->samples.size()));
+    return static_cast<bool>(in);
+}
+
+struct Difference {
+    int largest = 0;
+    double mean = 0;
+};
+
+Difference Compare(const Rgb& a, const Rgb& b) {
+    Difference d;
+    long total = 0;
+    for (std::size_t i = 0; i < a.samples.size(); ++i) {
+        const int delta = std::abs(a.samples[i] - b.samples[i]);
+        d.largest = std::max(d.largest, delta);
+        total += delta;
+    }
+    d.mean = a.samples.empty() ? 0 : static_cast<double>(total) / a.samples.size();
+    return d;
+}
+
+const char* const kLoadable[] = {"testorig.jpg",    "testimgint.jpg",  "testimgp.jpg",
+                                 "testimggray.jpg", "testimgcrop.jpg", "testimgari.jpg"};
+
+// Every loadable sample gives exactly the library's own R, G, B decode: upright, channels in
+// place, and (with libjpeg-turbo) the B, G, R output the reader asks for carries the same values.
+TEST(JpegSamples, LoadableFilesEqualThePlainDecode) {
+    SKIP_WITHOUT_SUITE();
+    for (const char* name : kLoadable) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(IsJpegFile(SuiteFile(name)));
+        Rgb ours, plain;
+        ASSERT_TRUE(Load(name, &ours));
+        ASSERT_TRUE(PlainDecode(SuiteFile(name), &plain));
+        ASSERT_EQ(ours.width, plain.width);
+        ASSERT_EQ(ours.height, plain.height);
+        EXPECT_EQ(Compare(ours, plain).largest, 0);
+    }
+}
+
+TEST(JpegSamples, SizesGreyAndProgressive) {
+    SKIP_WITHOUT_SUITE();
+    Rgb orig, crop, grey, integer, progressive, arithmetic;
+    ASSERT_TRUE(Load("testorig.jpg", &orig));
+    ASSERT_TRUE(Load("testimgcrop.jpg", &crop));
+    ASSERT_TRUE(Load("testimggray.jpg", &grey));
+    ASSERT_TRUE(Load("testimgint.jpg", &integer));
+    ASSERT_TRUE(Load("testimgp.jpg", &progressive));
+    ASSERT_TRUE(Load("testimgari.jpg", &arithmetic));  // libjpeg-turbo decodes arithmetic coding
+    EXPECT_EQ(orig.width, 227);
+    EXPECT_EQ(orig.height, 149);
+    EXPECT_EQ(crop.width, 124);
+    EXPECT_EQ(crop.height, 92);
+    ASSERT_EQ(grey.width, 227);
+    for (std::size_t i = 0; i < grey.samples.size(); i += 3) {
+        ASSERT_EQ(grey.samples[i], grey.samples[i + 1]) << "pixel " << i / 3;
+        ASSERT_EQ(grey.samples[i + 1], grey.samples[i + 2]) << "pixel " << i / 3;
+    }
+    // The progressive and the arithmetic-coded samples hold the coefficients of the baseline
+    // integer-DCT one in another coding: they load as exactly the same picture.
+    for (const Rgb* other : {&progressive, &arithmetic}) {
+        ASSERT_EQ(other->width, integer.width);
+        ASSERT_EQ(other->height, integer.height);
+        EXPECT_EQ(Compare(*other, integer).largest, 0);
+    }
+}
+
+// An independent check of the picture itself: the integer-DCT sample against the uncompressed
+// picture it was made from (quality 75: within a level or two on average).
+TEST(JpegSamples, IntegerDctSampleIsCloseToItsSource) {
+    SKIP_WITHOUT_SUITE();
+    Rgb decoded, source;
+    ASSERT_TRUE(Load("testimgint.jpg", &decoded));
+    ASSERT_TRUE(ReadPpm(SuiteFile("testorig.ppm"), &source));
+    ASSERT_EQ(decoded.width, source.width);
+    ASSERT_EQ(decoded.height, source.height);
+    const Difference d = Compare(decoded, source);
+    EXPECT_LE(d.mean, 2.0);
+    std::printf("testimgint.jpg against testorig.ppm: mean %.2f, largest %d\n", d.mean, d.largest);
+}
+
+TEST(JpegSamples, MatchesQtsJpegReader) {
+    SKIP_WITHOUT_SUITE();
+#ifndef TAVELIN_HAVE_QT
+    GTEST_SKIP() << "built without Qt: no second decoder";
+#else
+    if (!QImageReader::supportedImageFormats().contains(QByteArray("jpeg"))) {
+        GTEST_SKIP() << "Qt's JPEG plugin is not installed";
+    }
+    for (const char* name : kLoadable) {
+        SCOPED_TRACE(name);
+        QImageReader reader(QString::fromStdString(SuiteFile(name)));
+        reader.setAutoTransform(false);
+        const QImage image = reader.read().convertToFormat(QImage::Format_RGB888);
+        ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+        Rgb ours, theirs;
+        ASSERT_TRUE(Load(name, &ours));
+        theirs.width = image.width();
+        theirs.height = image.height();
+        for (int y = 0; y < image.height(); ++y) {
+            const uchar* line = image.constScanLine(y);
+            theirs.samples.insert(theirs.samples.end(), line, line + 3 * image.width());
+        }
+        ASSERT_EQ(ours.width, theirs.width);
+        ASSERT_EQ(ours.height, theirs.height);
+        const Difference d = Compare(ours, theirs);
+        EXPECT_LE(d.largest, 4);
+        EXPECT_LE(d.mean, 0.5);
+    }
+#endif
+}
+
+TEST(JpegSamples, TwelveBitAndExifFirstCmykAreRefused) {
+    SKIP_WITHOUT_SUITE();
+    const int fds = CountOpenFds();
+    Rgb ignored;
+    // JFIF-first, so the probe takes it; an 8-bit library refuses 12-bit samples.
+    EXPECT_TRUE(IsJpegFile(SuiteFile("testorig12.jpg")));
+    EXPECT_EQ(ReadJpegFile(SuiteFile("testorig12.jpg")), nullptr);
+    EXPECT_FALSE(Load("testorig12.jpg", &ignored));
+    // Exif first: no probe takes it.
+    EXPECT_FALSE(IsJpegFile(SuiteFile("pil_sample_cmyk.jpg")));
+    EXPECT_FALSE(Load("pil_sample_cmyk.jpg", &ignored));
+    EXPECT_EQ(CountOpenFds(), fds);
+}
+
+}  // namespace

@@ -81,6 +81,7 @@ void CopyColumnBandsFixed(std::uint8_t* dst, const std::uint8_t* src, std::size_
                           std::size_t first, std::size_t step) {
     std::size_t x0 = first;
     for (; x0 + P <= width; x0 += step) {
+        __builtin_prefetch(src + 3 * x0 + 768);
         std::memcpy(dst + 3 * x0, src + 3 * x0, 3 * P);
     }
     if (x0 < width) {
@@ -119,9 +120,12 @@ std::size_t BandWidth(int pixelsPerLens) {
     return pixelsPerLens < 1 ? 1 : static_cast<std::size_t>(pixelsPerLens);
 }
 
-// The whole composite, row by row: each row is filled and receives its bands from every source
-// while it is in cache. Gives exactly what FillBackground followed by CopySourceBands for every
-// source gives.
+// Rows of the composite filled and interlaced together: a tile stays in cache while every
+// source adds its bands, and each source is read as one run of consecutive rows.
+constexpr std::size_t kTileBytes = 256 * 1024;
+
+// The whole composite, tile by tile. Gives exactly what FillBackground followed by
+// CopySourceBands for every source gives.
 void ComposeRaster(const CompositeRaster& composite, std::uint32_t background,
                    const std::vector<const DibImage*>& sources, int pixelsPerLens, int direction) {
     const std::size_t width = static_cast<std::size_t>(composite.width);
@@ -138,26 +142,38 @@ void ComposeRaster(const CompositeRaster& composite, std::uint32_t background,
         usable[k] = ViewSource(composite, sources[k], rows[k]);
     }
 
-    for (std::size_t y = 0; y < height; ++y) {
-        std::uint8_t* dst = CompositeRow(composite, y);
-        if (direction == kLensHorizontal && n > 0) {
-            const std::size_t k = (y / p) % n;
-            if (usable[k] && y < rows[k].usedHeight) {
-                const std::size_t used = rows[k].usedWidth;
-                std::memcpy(dst, rows[k].Row(y), 3 * used);
-                std::memcpy(dst + 3 * used, pattern.data() + 3 * used, 3 * (width - used));
-                continue;
+    // Rows are visited bottom row first: the stored rows of the composite and of every source
+    // then come in rising address order, the order the hardware prefetcher follows best.
+    const std::size_t tileRows = std::max<std::size_t>(1, kTileBytes / composite.stride);
+    for (std::size_t tileEnd = height; tileEnd > 0;) {
+        const std::size_t tileBegin = tileEnd > tileRows ? tileEnd - tileRows : 0;
+        for (std::size_t y = tileEnd; y-- > tileBegin;) {
+            std::uint8_t* dst = CompositeRow(composite, y);
+            if (direction == kLensHorizontal && n > 0) {
+                // Each row belongs to one source: its pixels, then background.
+                const std::size_t k = (y / p) % n;
+                if (usable[k] && y < rows[k].usedHeight) {
+                    const std::size_t used = rows[k].usedWidth;
+                    std::memcpy(dst, rows[k].Row(y), 3 * used);
+                    std::memcpy(dst + 3 * used, pattern.data() + 3 * used, 3 * (width - used));
+                    continue;
+                }
+            }
+            std::memcpy(dst, pattern.data(), 3 * width);
+        }
+        if (direction == kLensVertical) {
+            for (std::size_t k = 0; k < n; ++k) {
+                if (!usable[k]) {
+                    continue;
+                }
+                const std::size_t end = std::min(tileEnd, rows[k].usedHeight);
+                for (std::size_t y = end; y-- > tileBegin;) {
+                    CopyColumnBands(CompositeRow(composite, y), rows[k].Row(y), rows[k].usedWidth,
+                                    k, n, p);
+                }
             }
         }
-        std::memcpy(dst, pattern.data(), 3 * width);
-        if (direction != kLensVertical) {
-            continue;
-        }
-        for (std::size_t k = 0; k < n; ++k) {
-            if (usable[k] && y < rows[k].usedHeight) {
-                CopyColumnBands(dst, rows[k].Row(y), rows[k].usedWidth, k, n, p);
-            }
-        }
+        tileEnd = tileBegin;
     }
 }
 
@@ -177,6 +193,22 @@ bool WriteAllAt(int fd, const std::uint8_t* data, std::size_t size, off_t offset
         size -= static_cast<std::size_t>(written);
         offset += written;
     }
+    return true;
+}
+
+// Mapping a composite page by page can cost more than everything else a composition does
+// (each first write to a page is a fault). Large pages, where the file system offers them, cut
+// the faults by a factor of 512; populating the whole mapping writable in one call takes the
+// rest in one pass and turns a page that cannot be backed (no space, no memory) into a refused
+// composition instead of a fault while the pixels are written. Kernels without population
+// answer EINVAL, and the pages then fault in as they are written.
+bool PrepareMapping(void* mapping, std::size_t size) {
+    ::madvise(mapping, size, MADV_HUGEPAGE);  // only a hint: ignored where not supported
+#ifdef MADV_POPULATE_WRITE
+    if (::madvise(mapping, size, MADV_POPULATE_WRITE) != 0 && errno != EINVAL) {
+        return false;
+    }
+#endif
     return true;
 }
 
@@ -333,6 +365,11 @@ std::uint32_t WriteCompositeFile(const std::string& path, const CTavelinDoc& doc
         mapping = ::mmap(nullptr, fileSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     }
     if (mapping == MAP_FAILED) {
+        ::close(fd);
+        return 0;
+    }
+    if (!PrepareMapping(mapping, fileSize)) {
+        ::munmap(mapping, fileSize);
         ::close(fd);
         return 0;
     }

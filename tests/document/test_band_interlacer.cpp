@@ -157,6 +157,9 @@ TEST_F(InterlacerTest, EveryPixelFollowsTheBandMapping) {
         {{1, 1}, {5, 5}},
         {{13, 4}, {13, 4}, {13, 4}, {2, 13}},
         {{9, 9}, {1, 9}, {9, 1}, {4, 4}, {8, 8}},
+        // Wide enough that the composite is built in several tiles of rows, the sources ending
+        // inside different tiles.
+        {{3000, 70}, {2999, 100}, {17, 95}},
     };
     for (const Sizes& sizes : sets) {
         for (const int p : {1, 2, 3, 4, 5, 6, 13}) {

@@ -1,0 +1,160 @@
+// The QPainter device context: logical-to-device mapping, the clip box, and tiles drawn upright
+// with nearest-pixel scaling straight from the image block.
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+#include "document/tavelin_doc.h"
+#include "qt_fixtures.h"
+#include "view/painter_dc.h"
+
+namespace {
+
+QImage Canvas(int width, int height) {
+    QImage canvas(width, height, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    return canvas;
+}
+
+// Draws `dib` over `logicalWidth` x `logicalHeight` with one StretchDIBits call at `dpi`.
+void DrawWhole(QImage& canvas, const DibImage* dib, int logicalWidth, int logicalHeight, double dpi,
+               PainterDC::TileMemory memory = PainterDC::TileMemory::Borrow) {
+    QPainter painter(&canvas);
+    PainterDC dc(painter, dpi, dpi, canvas.rect(), QPoint(), memory);
+    dc.StretchDIBits(0, 0, logicalWidth, -logicalHeight, 0, 0, dib->Width(), dib->Height(),
+                     dib->Pixels(), dib->InfoHeader());
+}
+
+}  // namespace
+
+class TestPainterDC : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void drawsTheTileUprightAtPhysicalSize() {
+        QImage quadrants(2, 2, QImage::Format_RGB32);
+        quadrants.setPixel(0, 0, qRgb(255, 0, 0));
+        quadrants.setPixel(1, 0, qRgb(0, 255, 0));
+        quadrants.setPixel(0, 1, qRgb(0, 0, 255));
+        quadrants.setPixel(1, 1, qRgb(255, 255, 255));
+        DibImage* dib = DibFrom(quadrants);
+        for (const auto memory : {PainterDC::TileMemory::Borrow, PainterDC::TileMemory::Copy}) {
+            // One inch at 100 dots per inch: 100 x 100 pixels, each source pixel 50 x 50.
+            QImage canvas = Canvas(120, 120);
+            DrawWhole(canvas, dib, 1000, 1000, 100.0, memory);
+            QCOMPARE(canvas.pixel(25, 25), qRgb(255, 0, 0));
+            QCOMPARE(canvas.pixel(75, 25), qRgb(0, 255, 0));
+            QCOMPARE(canvas.pixel(25, 75), qRgb(0, 0, 255));
+            QCOMPARE(canvas.pixel(75, 75), qRgb(255, 255, 255));
+            QCOMPARE(canvas.pixel(99, 99), qRgb(255, 255, 255));
+            QCOMPARE(canvas.pixel(100, 50), qRgb(0, 0, 0));  // nothing beyond one inch
+            QCOMPARE(canvas.pixel(50, 100), qRgb(0, 0, 0));
+        }
+        DibImage::Free(dib);
+    }
+
+    void scalesByNearestPixelWithoutBlending() {
+        // Alternating black and white columns stretched by 2.5: every pixel stays pure.
+        QImage stripes(8, 1, QImage::Format_RGB32);
+        for (int x = 0; x < 8; ++x) {
+            stripes.setPixel(x, 0, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        }
+        DibImage* dib = DibFrom(stripes);
+        QImage canvas = Canvas(20, 5);
+        canvas.fill(qRgb(255, 0, 0));
+        DrawWhole(canvas, dib, 200, 50, 100.0);
+        for (int x = 0; x < 20; ++x) {
+            const QRgb p = canvas.pixel(x, 2);
+            QVERIFY2(p == qRgb(0, 0, 0) || p == qRgb(255, 255, 255),
+                     qPrintable(QStringLiteral("blended pixel at %1").arg(x)));
+        }
+        DibImage::Free(dib);
+    }
+
+    void drawsOnlyTheRequestedSourceRectangle() {
+        // Draw the middle two columns of a 4 x 2 image (rows counted bottom-up in the call).
+        QImage source(4, 2, QImage::Format_RGB32);
+        for (int x = 0; x < 4; ++x) {
+            source.setPixel(x, 0, qRgb(60 * x, 0, 0));  // top row
+            source.setPixel(x, 1, qRgb(0, 60 * x, 0));  // bottom row
+        }
+        DibImage* dib = DibFrom(source);
+        QImage canvas = Canvas(40, 40);
+        {
+            QPainter painter(&canvas);
+            PainterDC dc(painter, 100.0, 100.0, canvas.rect());
+            // Source columns 1..3, the top row only (stored row 1), onto 0.2 x 0.1 inch.
+            dc.StretchDIBits(0, 0, 200, -100, 1, 1, 2, 1, dib->Pixels(), dib->InfoHeader());
+        }
+        QCOMPARE(canvas.pixel(5, 5), qRgb(60, 0, 0));
+        QCOMPARE(canvas.pixel(15, 5), qRgb(120, 0, 0));
+        QCOMPARE(canvas.pixel(5, 15), qRgb(0, 0, 0));  // the bottom row is not drawn
+        DibImage::Free(dib);
+    }
+
+    void refusesRectanglesOutsideTheRaster() {
+        DibImage* dib = DibImage::Create(4, 4);
+        QImage canvas = Canvas(10, 10);
+        QPainter painter(&canvas);
+        PainterDC dc(painter, 100.0, 100.0, canvas.rect());
+        QCOMPARE(dc.StretchDIBits(0, 0, 100, -100, 2, 0, 3, 4, dib->Pixels(), dib->InfoHeader()),
+                 0);
+        QCOMPARE(dc.StretchDIBits(0, 0, 100, -100, 0, -1, 4, 4, dib->Pixels(), dib->InfoHeader()),
+                 0);
+        QCOMPARE(dc.StretchDIBits(0, 0, 100, -100, 0, 0, 4, 5, dib->Pixels(), dib->InfoHeader()),
+                 0);
+        QCOMPARE(dc.StretchDIBits(0, 0, 100, -100, 0, 0, 0, 4, dib->Pixels(), dib->InfoHeader()),
+                 0);
+        QCOMPARE(dc.StretchDIBits(0, 0, 100, -100, 0, 0, 4, 4, dib->Pixels(), dib->InfoHeader()),
+                 4);
+        painter.end();
+        DibImage::Free(dib);
+    }
+
+    void clipBoxIsTheDeviceAreaInLogicalUnits() {
+        QImage canvas = Canvas(10, 10);
+        QPainter painter(&canvas);
+        // 100 dots per inch: a pixel is 10 units. Scrolled 0.5 inch right and 0.25 down.
+        PainterDC dc(painter, 100.0, 100.0, QRect(10, 20, 30, 40), QPoint(500, 250));
+        const LogicalRect box = dc.GetClipBox();
+        QCOMPARE(box.left, 600);
+        QCOMPARE(box.right, 900);
+        QCOMPARE(box.top, -450);  // y up: the upper edge is the greater value
+        QCOMPARE(box.bottom, -850);
+        QCOMPARE(dc.DeviceX(600), 10);
+        QCOMPARE(dc.DeviceY(-450), 20);
+        QCOMPARE(dc.GetBkColor(), 0x00FFFFFFu);
+        QCOMPARE(dc.SetStretchBltMode(COLORONCOLOR), 1);
+        QCOMPARE(dc.SetStretchBltMode(1), COLORONCOLOR);
+    }
+
+    void tilesFromTheRendererAbutWithoutGaps() {
+        // Three columns over 10 inches at 100 dpi: edges at 0, 333, 667 and 1000 pixels.
+        CTavelinDoc doc;
+        ImageSlot slot;
+        slot.image = DibImage::Create(3, 1);
+        slot.ownsImage = true;
+        for (int x = 0; x < 3; ++x) {
+            slot.image->StoredRow(0)[3 * x + 2] = static_cast<std::uint8_t>(100 + 50 * x);
+        }
+        doc.m_sources.push_back(slot);
+        doc.m_settings.widthUnit = kUnitInch;
+        doc.m_settings.heightUnit = kUnitInch;
+        doc.m_settings.finishedWidth = 10.0;
+        doc.m_settings.finishedHeight = 0.1;
+        QImage canvas = Canvas(1010, 12);
+        {
+            QPainter painter(&canvas);
+            PainterDC dc(painter, 100.0, 100.0, canvas.rect());
+            doc.DrawImage(dc, 0, 0, 0);
+        }
+        for (int x = 0; x < 1000; ++x) {
+            const int expected = 100 + 50 * (x < 333 ? 0 : x < 667 ? 1 : 2);
+            QCOMPARE(qRed(canvas.pixel(x, 5)), expected);
+        }
+        QCOMPARE(canvas.pixel(1000, 5), qRgb(0, 0, 0));
+    }
+};
+
+QTEST_MAIN(TestPainterDC)
+#include "tst_painter_dc.moc"

@@ -1,0 +1,172 @@
+// Printing at physical size over several pages, into a PDF file: the page count, the pages the
+// range selects, and what each page shows, read back by rendering the PDF with pdftoppm
+// (poppler-utils).
+#include <QDir>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "qt_fixtures.h"
+#include "scripted_ui.h"
+#include "view/tavelin_view.h"
+
+namespace {
+
+// Two rows of four blocks, each block one inch on paper.
+const QRgb kBlocks[8] = {qRgb(230, 20, 20),  qRgb(20, 200, 20),  qRgb(20, 20, 230),
+                         qRgb(240, 220, 20), qRgb(220, 20, 220), qRgb(20, 210, 230),
+                         qRgb(0, 0, 0),      qRgb(128, 128, 128)};
+const QRgb kWhite = qRgb(255, 255, 255);
+constexpr int kRenderDpi = 40;  // pdftoppm resolution: one inch = 40 pixels
+
+// Paper of 2.5 x 1.5 inches with a quarter-inch margin all round: the printable area is
+// 2 x 1 inches, so the 4 x 2-inch image takes 2 x 2 pages.
+void UseSmallPaper(QPrinter& printer, const QString& pdfPath) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfPath);
+    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(2.5, 1.5), QPageSize::Inch),
+                                      QPageLayout::Portrait, QMarginsF(0.25, 0.25, 0.25, 0.25),
+                                      QPageLayout::Inch));
+}
+
+// The pages of a PDF file as images, in page order.
+QList<QImage> RenderPdf(const QString& pdfPath, const QString& workDir) {
+    const QString prefix = workDir + QStringLiteral("/page");
+    QProcess process;
+    process.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
+                  {QStringLiteral("-r"), QString::number(kRenderDpi), QStringLiteral("-png"),
+                   pdfPath, prefix});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        return {};
+    }
+    QStringList files = QDir(workDir).entryList({QStringLiteral("page-*.png")}, QDir::Files);
+    std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+        return a.section(QLatin1Char('-'), 1).section(QLatin1Char('.'), 0, 0).toInt() <
+               b.section(QLatin1Char('-'), 1).section(QLatin1Char('.'), 0, 0).toInt();
+    });
+    QList<QImage> pages;
+    for (const QString& file : files) {
+        pages << QImage(workDir + QLatin1Char('/') + file).convertToFormat(QImage::Format_RGB32);
+    }
+    return pages;
+}
+
+}  // namespace
+
+class TestPrinting : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        SetUi(&ui);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) {
+            QSKIP("pdftoppm (poppler-utils) is not installed");
+        }
+    }
+
+    void init() {
+        doc = std::make_unique<CTavelinDoc>();
+        doc->m_finished = SlotFrom(BlockImage(4, 2, 100, kBlocks));
+        SetFinishedInches(*doc, 4.0, 2.0);
+        view = std::make_unique<CTavelinView>(doc.get());
+        QVERIFY(dir.isValid());
+        pdfPath = dir.filePath(QStringLiteral("print.pdf"));
+    }
+
+    void cleanup() {
+        view.reset();
+        doc.reset();
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+    }
+
+    void printsEachPageWithItsPartOfTheImage() {
+        QPrinter printer(QPrinter::HighResolution);
+        UseSmallPaper(printer, pdfPath);
+        QCOMPARE(view->OnPreparePrinting(printer), 4);
+        QVERIFY(view->PrintPages(printer));
+
+        const QList<QImage> pages = RenderPdf(pdfPath, dir.path());
+        QCOMPARE(pages.size(), 4);
+        const int margin = kRenderDpi / 4;
+        for (int n = 1; n <= 4; ++n) {
+            const QImage& page = pages[n - 1];
+            QCOMPARE(page.size(), QSize(kRenderDpi * 5 / 2, kRenderDpi * 3 / 2));
+            // Page n is column (n - 1) % 2 and row (n - 1) / 2 of the image, so it shows the
+            // blocks (row, 2 * column) and (row, 2 * column + 1) side by side.
+            const int column = (n - 1) % 2;
+            const int row = (n - 1) / 2;
+            for (int k = 0; k < 2; ++k) {
+                const QRgb expected = kBlocks[row * 4 + 2 * column + k];
+                const QPoint centre(margin + kRenderDpi * k + kRenderDpi / 2,
+                                    margin + kRenderDpi / 2);
+                QVERIFY2(CloseTo(page.pixel(centre), expected),
+                         qPrintable(QStringLiteral("page %1 block %2: %3")
+                                        .arg(n)
+                                        .arg(k)
+                                        .arg(QColor(page.pixel(centre)).name())));
+            }
+            // The margins stay blank: nothing spills over the printable area.
+            QVERIFY(CloseTo(page.pixel(margin / 2, margin / 2), kWhite, 8));
+            QVERIFY(CloseTo(page.pixel(page.width() - margin / 2, page.height() / 2), kWhite, 8));
+            QVERIFY(CloseTo(page.pixel(page.width() / 2, page.height() - margin / 2), kWhite, 8));
+        }
+    }
+
+    void pageRangeSelectsThePagesPrinted() {
+        QPrinter printer(QPrinter::HighResolution);
+        UseSmallPaper(printer, pdfPath);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        QVERIFY(view->PrintPages(printer));
+        const QList<QImage> pages = RenderPdf(pdfPath, dir.path());
+        QCOMPARE(pages.size(), 2);
+        const int margin = kRenderDpi / 4;
+        const QPoint firstBlock(margin + kRenderDpi / 2, margin + kRenderDpi / 2);
+        QVERIFY(CloseTo(pages[0].pixel(firstBlock), kBlocks[2]));  // page 2: row 0, column 1
+        QVERIFY(CloseTo(pages[1].pixel(firstBlock), kBlocks[4]));  // page 3: row 1, column 0
+    }
+
+    void pageCountFollowsTheDisplayedImage() {
+        QPrinter printer(QPrinter::HighResolution);
+        UseSmallPaper(printer, pdfPath);
+        // A source half as wide as the largest prints 2 x 2 inches: one column, two rows.
+        doc->m_sources.push_back(SlotFrom(BlockImage(2, 2, 100, kBlocks)));
+        doc->m_sources.push_back(SlotFrom(BlockImage(4, 2, 100, kBlocks)));
+        doc->m_nDisplayIndex = 0;
+        QCOMPARE(view->OnPreparePrinting(printer), 2);
+        doc->m_nDisplayIndex = -1;
+        QCOMPARE(view->OnPreparePrinting(printer), 4);
+    }
+
+    void nothingToPrintStartsNoJob() {
+        // No finished size: zero pages, and no file is written.
+        doc->m_settings.finishedWidth = 0.0;
+        QPrinter printer(QPrinter::HighResolution);
+        UseSmallPaper(printer, pdfPath);
+        QCOMPARE(view->OnPreparePrinting(printer), 0);
+        QVERIFY(view->PrintPages(printer));
+        QVERIFY(!QFile::exists(pdfPath));
+    }
+
+    void unwritableOutputReportsFailure() {
+        QPrinter printer(QPrinter::HighResolution);
+        UseSmallPaper(printer, dir.filePath(QStringLiteral("missing/dir/print.pdf")));
+        QVERIFY(!view->PrintPages(printer));
+    }
+
+  private:
+    ScriptedUi ui;
+    QTemporaryDir dir;
+    QString pdfPath;
+    std::unique_ptr<CTavelinDoc> doc;
+    std::unique_ptr<CTavelinView> view;
+};
+
+QTEST_MAIN(TestPrinting)
+#include "tst_printing.moc"

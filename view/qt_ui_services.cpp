@@ -1,0 +1,131 @@
+#include "view/qt_ui_services.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFileDialog>
+#include <QMessageBox>
+
+QStringList QtNameFilters(const QString& filter) {
+    QStringList parts = filter.split(QLatin1Char('|'));
+    // The form ends with "||": drop the empty tail.
+    while (!parts.isEmpty() && parts.last().isEmpty()) {
+        parts.removeLast();
+    }
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        QStringList trimmed;
+        for (const QString& pattern : patterns) {
+            trimmed << pattern.trimmed();
+        }
+        filters << parts[i] + QStringLiteral(" (") + trimmed.join(QLatin1Char(' ')) +
+                       QLatin1Char(')');
+    }
+    return filters;
+}
+
+namespace {
+QString ApplicationCaption() {
+    return QApplication::applicationName();
+}
+}  // namespace
+
+UiServices::FileDialogResult QtUiServices::GetSaveFileName(QWidget* owner,
+                                                           const QString& initialPath,
+                                                           const QString& filter, int filterIndex) {
+    const QStringList filters = QtNameFilters(filter);
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The caller asks about overwriting once it knows the name it will write.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setNameFilters(filters);
+    if (filterIndex >= 1 && filterIndex <= filters.size()) {
+        dialog.selectNameFilter(filters[filterIndex - 1]);
+    }
+    if (!initialPath.isEmpty()) {
+        dialog.selectFile(initialPath);
+    }
+    FileDialogResult result;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return result;
+    }
+    result.accepted = true;
+    result.paths = QStringList{dialog.selectedFiles().first()};
+    const int chosen = filters.indexOf(dialog.selectedNameFilter());
+    result.filterIndex = chosen >= 0 ? chosen + 1 : 1;
+    return result;
+}
+
+UiServices::FileDialogResult QtUiServices::GetOpenFileNames(QWidget* owner, const QString& filter) {
+    const QStringList filters = QtNameFilters(filter);
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setNameFilters(filters);
+    FileDialogResult result;
+    if (dialog.exec() != QDialog::Accepted) {
+        return result;
+    }
+    result.accepted = true;
+    result.paths = dialog.selectedFiles();
+    const int chosen = filters.indexOf(dialog.selectedNameFilter());
+    result.filterIndex = chosen >= 0 ? chosen + 1 : 1;
+    return result;
+}
+
+UiServices::Button QtUiServices::MessageBox(QWidget* owner, const QString& text,
+                                            const QString& caption, Icon icon, bool yesNo) {
+    QMessageBox box(owner);
+    box.setWindowTitle(caption.isEmpty() ? ApplicationCaption() : caption);
+    box.setText(text);
+    box.setTextFormat(Qt::PlainText);
+    switch (icon) {
+        case Icon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case Icon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case Icon::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case Icon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case Icon::None:
+            break;
+    }
+    if (yesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? Button::Yes : Button::No;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return Button::Ok;
+}
+
+void QtUiServices::MessageBeep() {
+    QApplication::beep();
+}
+
+void QtUiServices::BeginWaitCursor() {
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    ++waitDepth_;
+}
+
+void QtUiServices::RestoreWaitCursor() {
+    if (waitDepth_ > 0) {
+        QApplication::changeOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+}
+
+void QtUiServices::EndWaitCursor() {
+    if (waitDepth_ > 0) {
+        QApplication::restoreOverrideCursor();
+        --waitDepth_;
+    }
+}

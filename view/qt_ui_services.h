@@ -1,0 +1,28 @@
+// The UiServices the application installs: Qt file dialogs, message boxes, the beep and the
+// override cursor.
+#pragma once
+
+#include <QStringList>
+
+#include "view/ui_services.h"
+
+class QtUiServices : public UiServices {
+  public:
+    FileDialogResult GetSaveFileName(QWidget* owner, const QString& initialPath,
+                                     const QString& filter, int filterIndex) override;
+    FileDialogResult GetOpenFileNames(QWidget* owner, const QString& filter) override;
+    Button MessageBox(QWidget* owner, const QString& text, const QString& caption, Icon icon,
+                      bool yesNo = false) override;
+    void MessageBeep() override;
+    void BeginWaitCursor() override;
+    void RestoreWaitCursor() override;
+    void EndWaitCursor() override;
+
+  private:
+    int waitDepth_ = 0;
+};
+
+// Converts a filter in the "name|patterns|name|patterns||" form into Qt name filters, one per
+// entry, each "name (patterns)" with the patterns separated by blanks. The dialog shows only the
+// names (QFileDialog::HideNameFilterDetails), exactly as they are written.
+QStringList QtNameFilters(const QString& filter);

@@ -1,0 +1,101 @@
+// The single view of the document: a scrolling area whose scroll range is in logical units
+// (0.001 inch) and which shows the image the document's display index selects at its physical
+// size. It carries the file commands that act on images (Save, Save As), the print commands and
+// the context menu.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QPoint>
+#include <QSize>
+#include <memory>
+
+#include "view/painter_dc.h"
+
+class CTavelinDoc;
+class CCompositionPanel;
+class QAction;
+class QMenu;
+class QPainter;
+class QPrinter;
+
+class CTavelinView : public QAbstractScrollArea {
+    Q_OBJECT
+
+  public:
+    explicit CTavelinView(CTavelinDoc* document, QWidget* parent = nullptr);
+    ~CTavelinView() override;
+
+    CTavelinDoc* GetDocument() const { return m_pDocument; }
+
+    // Document/view protocol. OnInitialUpdate runs at start-up and after every File New;
+    // OnUpdate runs whenever the document updates its views: it recomputes the scroll range and
+    // repaints, and tells the frame to refresh the enabled state of its commands.
+    void OnInitialUpdate();
+    void OnUpdate();
+    // Paints the displayed image through the renderer; `deviceArea` is the area being painted,
+    // in the viewport's pixels.
+    void OnDraw(QPainter& painter, const QRect& deviceArea);
+
+    // Scrolling in logical units.
+    void SetScrollSizes(QSize totalSize);
+    QSize GetTotalSize() const { return m_totalLog; }
+    QPoint GetScrollPosition() const;
+    void ScrollToPosition(QPoint logical);
+
+    // Command routing: OnCommand runs the view's handler of a command and returns false when the
+    // view has none; HandlesCommand says whether it has one; OnUpdateCommandUI sets the enabled
+    // state of an action whose state the view decides, returning false for other commands.
+    bool OnCommand(int id);
+    bool HandlesCommand(int id) const;
+    bool OnUpdateCommandUI(int id, QAction* action) const;
+
+    // Commands.
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnFilePrint();
+    bool OnFilePrintDirect();  // false when the job could not be started
+    void OnFilePrintPreview();
+    void OnUpdateNeedsSources(QAction* action) const;
+
+    // Printing. OnPreparePrinting gives the number of pages for the printer's current paper
+    // (pages across times pages down; 0 when there is nothing to print). OnPrint draws page
+    // `page` (from 1) on a painter open on `printer`. PrintPages prints the pages the printer's
+    // range selects (all by default); it returns false when the job could not be started.
+    int OnPreparePrinting(const QPrinter& printer) const;
+    void OnPrint(QPainter& painter, const QPrinter& printer, int page,
+                 PainterDC::TileMemory tileMemory = PainterDC::TileMemory::Borrow) const;
+    bool PrintPages(QPrinter& printer,
+                    PainterDC::TileMemory tileMemory = PainterDC::TileMemory::Borrow) const;
+
+    // The printer that print, preview and print setup share. The shell hands in its own; without
+    // one the view makes one for the default printer when first needed.
+    void SetPrinter(QPrinter* printer) { m_pPrinter = printer; }
+    QPrinter* Printer();
+
+    // The right-click menu, built afresh each time; the caller owns it.
+    QMenu* CreateContextMenu(QWidget* parent);
+
+    // The composition panel this view hosts (owned).
+    CCompositionPanel* m_pCompositionPanel = nullptr;
+
+  signals:
+    // The view has updated from the document: command states may have changed.
+    void commandStateChanged();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    bool HasSources() const;
+    void UpdateScrollBars();
+    void ShowSaveFailed();
+
+    CTavelinDoc* m_pDocument;
+    int m_nViewId = 0;
+    QSize m_totalLog{1, 1};
+    QPrinter* m_pPrinter = nullptr;
+    std::unique_ptr<QPrinter> m_ownPrinter;
+};

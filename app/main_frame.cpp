@@ -1,0 +1,241 @@
+#include "app/main_frame.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "app/command_target.h"
+#include "app/resources.h"
+#include "app/toolbar_art.h"
+#include "document/tavelin_doc.h"
+#include "view/tavelin_view.h"
+
+namespace {
+// Modifier bits of the X11 core protocol's key state: caps lock is the Lock bit; num lock is
+// conventionally bound to Mod2.
+constexpr quint32 kX11LockMask = 1u << 1;
+constexpr quint32 kX11Mod2Mask = 1u << 4;
+}  // namespace
+
+CMainFrame::CMainFrame(CTavelinDoc* document, CommandTarget* application, QWidget* parent)
+    : QMainWindow(parent), m_pDocument(document), m_pApplication(application) {
+    setObjectName(QStringLiteral("CMainFrame"));
+    // The caption is the application's title only, never the document's name.
+    setWindowTitle(LoadStringResource(IDR_MAINFRAME).section(QLatin1Char('\n'), 0, 0));
+    setWindowIcon(ApplicationIcon());
+}
+
+CMainFrame::~CMainFrame() {
+    qApp->removeEventFilter(this);
+}
+
+bool CMainFrame::OnCreate() {
+    CreateMenus();
+    CreateAccelerators();
+    CreateToolBar();
+    CreateStatusBar();
+    if (m_wndToolBar == nullptr || m_wndStatusBar == nullptr) {
+        return false;
+    }
+    OnCreateClient();
+    UpdateCommandUI();
+    return true;
+}
+
+QAction* CMainFrame::CreateCommandAction(int id, const QString& text) {
+    if (QAction* existing = m_actions.value(id, nullptr)) {
+        return existing;
+    }
+    auto* action = new QAction(text, this);
+    action->setObjectName(CommandName(id));
+    action->setData(id);
+    action->setStatusTip(CommandPrompt(id));
+    action->setToolTip(CommandTooltip(id));
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    m_actions.insert(id, action);
+    addAction(action);  // its shortcut works anywhere in the window
+    return action;
+}
+
+void CMainFrame::CreateMenus() {
+    for (const PopupResource& popup : MainMenuResource()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(popup.title));
+        // Command states are brought up to date whenever a menu opens.
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+        for (const MenuItemResource& item : popup.items) {
+            if (item.id == 0) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = CreateCommandAction(item.id, QString::fromUtf8(item.text));
+            if (item.id == ID_VIEW_TOOLBAR || item.id == ID_VIEW_STATUS_BAR) {
+                action->setCheckable(true);
+            }
+            menu->addAction(action);
+        }
+    }
+}
+
+void CMainFrame::CreateAccelerators() {
+    for (const AcceleratorResource& accelerator : AcceleratorTable()) {
+        // Ctrl+Up and Ctrl+Down belong to commands that no menu item shows.
+        QAction* action = CreateCommandAction(accelerator.id, CommandName(accelerator.id));
+        QList<QKeySequence> keys = action->shortcuts();
+        keys << QKeySequence(QString::fromLatin1(accelerator.keys), QKeySequence::PortableText);
+        action->setShortcuts(keys);
+    }
+}
+
+void CMainFrame::CreateToolBar() {
+    m_wndToolBar = new QToolBar(QString(), this);
+    m_wndToolBar->setObjectName(QStringLiteral("AFX_IDW_TOOLBAR"));
+    m_wndToolBar->setIconSize(QSize(16, 15));
+    m_wndToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_wndToolBar->setMovable(true);
+    m_wndToolBar->setFloatable(true);
+    m_wndToolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    int picture = 0;
+    for (const int id : ToolbarButtons()) {
+        if (id == 0) {
+            m_wndToolBar->addSeparator();
+            continue;
+        }
+        QAction* action = FindCommandAction(id);
+        if (action == nullptr) {
+            continue;
+        }
+        action->setIcon(ToolbarIcon(picture++));
+        m_wndToolBar->addAction(action);
+    }
+    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+    connect(m_wndToolBar, &QToolBar::visibilityChanged, this, &CMainFrame::UpdateCommandUI);
+}
+
+void CMainFrame::CreateStatusBar() {
+    m_wndStatusBar = new QStatusBar(this);
+    m_wndStatusBar->setObjectName(QStringLiteral("AFX_IDW_STATUS_BAR"));
+    setStatusBar(m_wndStatusBar);
+    // Panes 2 to 5: kana, caps, num and scroll lock, each as wide as its text.
+    const struct {
+        int id;
+        const char* name;
+    } panes[] = {{ID_INDICATOR_KANA, "ID_INDICATOR_KANA"},
+                 {ID_INDICATOR_CAPS, "ID_INDICATOR_CAPS"},
+                 {ID_INDICATOR_NUM, "ID_INDICATOR_NUM"},
+                 {ID_INDICATOR_SCRL, "ID_INDICATOR_SCRL"}};
+    for (const auto& entry : panes) {
+        auto* pane = new QLabel(m_wndStatusBar);
+        pane->setObjectName(QString::fromLatin1(entry.name));
+        pane->setAlignment(Qt::AlignCenter);
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(LoadStringResource(entry.id)) +
+                              10);
+        m_wndStatusBar->addPermanentWidget(pane);
+        m_indicators.insert(entry.id, pane);
+    }
+    // The message pane shows the prompt of the command under the pointer, else the idle text.
+    connect(m_wndStatusBar, &QStatusBar::messageChanged, this, &CMainFrame::ShowIdleMessage);
+    ShowIdleMessage(QString());
+    // The lock keys' state is known from the key events of the X11 platform; elsewhere the
+    // panes stay empty.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        qApp->installEventFilter(this);
+    }
+}
+
+void CMainFrame::ShowIdleMessage(const QString& message) {
+    if (message.isEmpty()) {
+        m_wndStatusBar->showMessage(LoadStringResource(IDS_IDLE_MESSAGE));
+    }
+}
+
+void CMainFrame::UpdateIndicators(quint32 nativeModifiers) {
+    m_indicators[ID_INDICATOR_CAPS]->setText(
+        (nativeModifiers & kX11LockMask) ? LoadStringResource(ID_INDICATOR_CAPS) : QString());
+    m_indicators[ID_INDICATOR_NUM]->setText(
+        (nativeModifiers & kX11Mod2Mask) ? LoadStringResource(ID_INDICATOR_NUM) : QString());
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        // The state of a key event is the state before the key: after the release of caps
+        // lock or num lock it shows the new lock state.
+        UpdateIndicators(key->nativeModifiers());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::OnCreateClient() {
+    m_pView = new CTavelinView(m_pDocument, this);
+    setCentralWidget(m_pView);
+    connect(m_pView, &CTavelinView::commandStateChanged, this, &CMainFrame::UpdateCommandUI);
+}
+
+bool CMainFrame::FrameHandlesCommand(int id) const {
+    return id == ID_APP_EXIT || id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR;
+}
+
+bool CMainFrame::OnFrameCommand(int id) {
+    switch (id) {
+        case ID_APP_EXIT:
+            close();
+            return true;
+        case ID_VIEW_TOOLBAR:
+            m_wndToolBar->setVisible(m_wndToolBar->isHidden());
+            UpdateCommandUI();
+            return true;
+        case ID_VIEW_STATUS_BAR:
+            m_wndStatusBar->setVisible(m_wndStatusBar->isHidden());
+            UpdateCommandUI();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CMainFrame::OnCommand(int id) {
+    if (m_pView != nullptr && m_pView->OnCommand(id)) {
+        return;
+    }
+    if (id == ID_VIEW_REFRESH) {
+        m_pDocument->OnViewRefresh();
+        return;
+    }
+    if (OnFrameCommand(id)) {
+        return;
+    }
+    if (m_pApplication != nullptr) {
+        m_pApplication->OnCommand(id);
+    }
+}
+
+bool CMainFrame::HandlesCommand(int id) const {
+    return (m_pView != nullptr && m_pView->HandlesCommand(id)) || id == ID_VIEW_REFRESH ||
+           FrameHandlesCommand(id) ||
+           (m_pApplication != nullptr && m_pApplication->HandlesCommand(id));
+}
+
+void CMainFrame::UpdateCommandUI() {
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        const int id = it.key();
+        QAction* action = it.value();
+        if (m_pView != nullptr && m_pView->OnUpdateCommandUI(id, action)) {
+            continue;
+        }
+        // A command that nothing in the window handles is disabled.
+        action->setEnabled(HandlesCommand(id));
+        if (id == ID_VIEW_TOOLBAR && m_wndToolBar != nullptr) {
+            action->setChecked(!m_wndToolBar->isHidden());
+        } else if (id == ID_VIEW_STATUS_BAR && m_wndStatusBar != nullptr) {
+            action->setChecked(!m_wndStatusBar->isHidden());
+        }
+    }
+}

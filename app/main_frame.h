@@ -1,0 +1,64 @@
+// The main window: menus, accelerators, the toolbar and the status bar built from the
+// resources, the view as its client, and the routing of every command to the view, the
+// document, the frame itself and the application in turn.
+#pragma once
+
+#include <QMainWindow>
+#include <QMap>
+
+class CTavelinDoc;
+class CTavelinView;
+class CommandTarget;
+class QAction;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    // `application` receives the commands the application handles (New, Print Setup, About);
+    // it may be null.
+    CMainFrame(CTavelinDoc* document, CommandTarget* application, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Creates the menus, accelerators, toolbar and status bar, then the view. Returns false
+    // when a part cannot be created.
+    bool OnCreate();
+
+    CTavelinView* GetActiveView() const { return m_pView; }
+    // The action of a command identifier (objectName = symbolic name, data() = number).
+    QAction* FindCommandAction(int id) const { return m_actions.value(id, nullptr); }
+
+    // Routes a command: the view, then the document, then the frame, then the application.
+    void OnCommand(int id);
+    bool HandlesCommand(int id) const;
+    // Sets the enabled and checked states of every command action.
+    void UpdateCommandUI();
+
+    QToolBar* m_wndToolBar = nullptr;
+    QStatusBar* m_wndStatusBar = nullptr;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QAction* CreateCommandAction(int id, const QString& text);
+    void CreateMenus();
+    void CreateAccelerators();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void OnCreateClient();
+    bool OnFrameCommand(int id);
+    bool FrameHandlesCommand(int id) const;
+    void ShowIdleMessage(const QString& message);
+    void UpdateIndicators(quint32 nativeModifiers);
+
+    CTavelinDoc* m_pDocument;
+    CommandTarget* m_pApplication;
+    CTavelinView* m_pView = nullptr;
+    QMap<int, QAction*> m_actions;
+    QMap<int, QLabel*> m_indicators;
+};

@@ -1,0 +1,147 @@
+#include "app/tavelin_app.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QSettings>
+#include <cstdio>
+
+#include "app/about_dialog.h"
+#include "app/main_frame.h"
+#include "app/quit_on_signal.h"
+#include "app/resources.h"
+#include "document/tavelin_doc.h"
+#include "view/qt_ui_services.h"
+#include "view/tavelin_view.h"
+
+const char CTavelinApp::kRegistryKey[] = "Local AppWizard-Generated Applications";
+
+CTavelinApp::CTavelinApp(UiServices* ui) {
+    if (ui == nullptr) {
+        m_pOwnUi = std::make_unique<QtUiServices>();
+        ui = m_pOwnUi.get();
+    }
+    SetUi(ui);
+}
+
+CTavelinApp::~CTavelinApp() {
+    m_pMainFrame.reset();
+    m_pDocument.reset();  // deletes the composite file
+}
+
+int CTavelinApp::Run() {
+    QuitOnTerminationSignals(qApp);
+    if (!InitInstance(QCoreApplication::arguments())) {
+        return m_nExitCode;
+    }
+    return QApplication::exec();
+}
+
+bool CTavelinApp::InitInstance(const QStringList& arguments) {
+    // The profile settings live under the organisation key and the application's name.
+    QCoreApplication::setOrganizationName(QString::fromLatin1(kRegistryKey));
+    QCoreApplication::setApplicationName(LoadStringResource(IDS_APP_NAME));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+    m_pProfile = std::make_unique<QSettings>();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("tavelin: lenticular image composition"));
+    const QCommandLineOption printOption(
+        QStringList{QStringLiteral("p"), QStringLiteral("print")},
+        QStringLiteral("Print the composition directly to the default printer, then exit."));
+    parser.addOption(printOption);
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    parser.addPositionalArgument(
+        QStringLiteral("file"),
+        QStringLiteral("Start with an empty composition named after this file."),
+        QStringLiteral("[file]"));
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "tavelin: %s\n%s", qPrintable(parser.errorText()),
+                     qPrintable(parser.helpText()));
+        m_nExitCode = 2;
+        return false;
+    }
+    if (parser.isSet(helpOption)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return false;
+    }
+    if (parser.isSet(versionOption)) {
+        std::printf("tavelin 1.0\n");
+        return false;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        std::fprintf(stderr, "tavelin: only one file may be named\n%s",
+                     qPrintable(parser.helpText()));
+        m_nExitCode = 2;
+        return false;
+    }
+
+    m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    m_pDocument = std::make_unique<CTavelinDoc>();
+    m_pMainFrame = std::make_unique<CMainFrame>(m_pDocument.get(), this);
+    if (!m_pMainFrame->OnCreate()) {
+        m_nExitCode = 1;
+        return false;
+    }
+    m_pMainFrame->resize(800, 600);
+    CTavelinView* view = m_pMainFrame->GetActiveView();
+    view->SetPrinter(m_pPrinter.get());
+
+    // A new, empty composition; a file named on the command line only gives it its name (the
+    // composition has no file format of its own, so nothing is read from it).
+    m_pDocument->DeleteContents();
+    m_pDocument->SetPathName(
+        files.isEmpty()
+            ? std::string()
+            : QFile::encodeName(QFileInfo(files.first()).absoluteFilePath()).toStdString());
+    view->OnInitialUpdate();
+
+    if (parser.isSet(printOption)) {
+        m_nExitCode = view->OnFilePrintDirect() ? 0 : 1;
+        return false;
+    }
+    m_pMainFrame->show();
+    return true;
+}
+
+bool CTavelinApp::HandlesCommand(int id) const {
+    return id == ID_FILE_NEW || id == ID_FILE_PRINT_SETUP || id == ID_APP_ABOUT;
+}
+
+bool CTavelinApp::OnCommand(int id) {
+    switch (id) {
+        case ID_FILE_NEW:
+            OnFileNew();
+            return true;
+        case ID_FILE_PRINT_SETUP:
+            OnFilePrintSetup();
+            return true;
+        case ID_APP_ABOUT:
+            OnAppAbout();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CTavelinApp::OnFileNew() {
+    // Nothing ever marks the composition modified, so New never asks to save.
+    m_pDocument->DeleteContents();
+    m_pDocument->SetPathName(std::string());
+    m_pMainFrame->GetActiveView()->OnInitialUpdate();
+}
+
+void CTavelinApp::OnFilePrintSetup() {
+    QPageSetupDialog dialog(m_pPrinter.get(), m_pMainFrame.get());
+    dialog.exec();
+}
+
+void CTavelinApp::OnAppAbout() {
+    CAboutDialog dialog(m_pMainFrame.get());
+    dialog.exec();
+}

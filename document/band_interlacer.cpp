@@ -81,7 +81,6 @@ void CopyColumnBandsFixed(std::uint8_t* dst, const std::uint8_t* src, std::size_
                           std::size_t first, std::size_t step) {
     std::size_t x0 = first;
     for (; x0 + P <= width; x0 += step) {
-        __builtin_prefetch(src + 3 * x0 + 768);
         std::memcpy(dst + 3 * x0, src + 3 * x0, 3 * P);
     }
     if (x0 < width) {

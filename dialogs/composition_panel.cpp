@@ -1,0 +1,604 @@
+#include "dialogs/composition_panel.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <functional>
+
+#include "dialogs/dialog_support.h"
+#include "document/tavelin_doc.h"
+#include "view/device_context.h"
+#include "view/ui_services.h"
+
+namespace {
+
+// Dialog 138, in dialog units.
+constexpr int kDialogWidth = 278;
+constexpr int kDialogHeight = 203;
+// The closed height of a drop-down list; the template's 64 units include the dropped list.
+constexpr int kComboHeight = 12;
+
+const QString kOpenFilter =
+    QStringLiteral("画像ファイル|*.bmp; *.jpg; *.jpeg; *.png|全てのファイル|*.*||");
+
+// The background of the panel window's device context: the composite's unused area is white.
+constexpr std::uint32_t kWindowBackground = 0x00FFFFFF;
+
+// Paths are bytes on this system; the dialogs show them in the user's file-name encoding.
+std::string PathBytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+QString PathText(const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+// The image list: a report list whose double click anywhere, empty space included, is reported.
+class ImageListWidget : public QTreeWidget {
+  public:
+    using QTreeWidget::QTreeWidget;
+    std::function<void()> onDoubleClick;
+
+  protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        QTreeWidget::mouseDoubleClickEvent(event);
+        if (onDoubleClick) {
+            onDoubleClick();
+        }
+    }
+};
+
+}  // namespace
+
+CCompositionPanel::CCompositionPanel(QWidget* mainFrame, CTavelinDoc* doc)
+    : QDialog(mainFrame, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                             Qt::WindowCloseButtonHint),
+      m_pDoc(doc) {
+    setObjectName(QString::number(dlg::kPanelDialog));
+    setWindowTitle(QStringLiteral("合成パネル"));
+    setModal(false);
+    BuildControls();
+}
+
+void CCompositionPanel::BuildControls() {
+    const QFont font = dlg::DialogFont();
+    setFont(font);
+    const dlg::DialogUnits du(font);
+    setFixedSize(du.X(kDialogWidth), du.Y(kDialogHeight));
+
+    const auto group = [&](const QString& title, int x, int y, int w, int h) {
+        auto* box = new QGroupBox(title, this);
+        dlg::Place(box, 0, du.Rect(x, y, w, h));
+    };
+    const auto label = [&](const QString& text, int x, int y, int w, int h) {
+        auto* l = new QLabel(text, this);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        dlg::Place(l, 0, du.Rect(x, y, w, h));
+        return l;
+    };
+    const auto button = [&](const QString& text, int id, int x, int y, int w, int h) {
+        auto* b = new QPushButton(text, this);
+        b->setAutoDefault(false);
+        dlg::Place(b, id, du.Rect(x, y, w, h));
+        return b;
+    };
+    // maxChars 0: no limit on typing.
+    const auto edit = [&](int id, int x, int y, int w, int h, int maxChars, bool digitsOnly,
+                          bool readOnly) {
+        auto* e = new QLineEdit(this);
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        e->setReadOnly(readOnly);
+        if (maxChars > 0 || digitsOnly) {
+            e->setValidator(
+                new dlg::TypingLimitValidator(e, maxChars > 0 ? maxChars : 32767, digitsOnly));
+        }
+        dlg::Place(e, id, du.Rect(x, y, w, h));
+        return e;
+    };
+    const auto combo = [&](int id, const QStringList& items, int x, int y, int w) {
+        auto* c = new QComboBox(this);
+        c->addItems(items);
+        c->setCurrentIndex(-1);
+        dlg::Place(c, id, du.Rect(x, y, w, kComboHeight));
+        return c;
+    };
+    const QStringList units = {QStringLiteral("mm"), QStringLiteral("cm"),
+                               QStringLiteral("インチ")};
+
+    // The controls in template order, which is also the tab order.
+    group(QStringLiteral("画像"), 4, 4, 124, 192);
+    auto* list = new ImageListWidget(this);
+    list->onDoubleClick = [this] { OnImageListDblClk(); };
+    m_list = list;
+    m_list->setRootIsDecorated(false);
+    m_list->setIndentation(0);
+    m_list->setItemsExpandable(false);
+    m_list->setExpandsOnDoubleClick(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setSortingEnabled(false);
+    m_list->setAllColumnsShowFocus(true);
+    dlg::Place(m_list, dlg::kImageList, du.Rect(8, 16, 88, 120));
+    m_open = button(QStringLiteral("開く"), dlg::kOpen, 100, 28, 24, 12);
+    m_close = button(QStringLiteral("閉じる"), dlg::kClose, 100, 44, 24, 12);
+    m_moveUp = button(QStringLiteral("↑"), dlg::kMoveUp, 100, 68, 24, 12);
+    m_moveDown = button(QStringLiteral("↓"), dlg::kMoveDown, 100, 84, 24, 12);
+    m_display = button(QStringLiteral("表示"), dlg::kDisplay, 100, 108, 24, 12);
+    label(QStringLiteral("画像枚数"), 8, 148, 48, 8);
+    m_sourceCount = edit(dlg::kSourceCount, 60, 148, 36, 12, 0, true, true);
+    label(QStringLiteral("枚"), 100, 148, 8, 8);
+    label(QStringLiteral("画像の最大幅"), 8, 164, 48, 8);
+    m_maxWidth = edit(dlg::kMaxWidth, 60, 164, 36, 12, 0, true, true);
+    label(QStringLiteral("ピクセル"), 100, 164, 26, 8);
+    label(QStringLiteral("画像の最大高さ"), 8, 180, 48, 8);
+    m_maxHeight = edit(dlg::kMaxHeight, 60, 180, 36, 12, 0, true, true);
+    label(QStringLiteral("ピクセル"), 100, 180, 26, 8);
+
+    group(QStringLiteral("合成"), 132, 4, 140, 192);
+    QLabel* directionLabel = label(QStringLiteral("レンズの方向(&E)"), 140, 16, 48, 8);
+    m_lensDirection = combo(dlg::kLensDirection,
+                            {QStringLiteral("縦ライン"), QStringLiteral("横ライン")}, 192, 16, 48);
+    directionLabel->setBuddy(m_lensDirection);
+    QLabel* pplLabel = label(QStringLiteral("レンズあたりの\nピクセル数(&F)"), 140, 32, 44, 16);
+    m_pixelsPerLens = edit(dlg::kPixelsPerLens, 192, 32, 36, 12, 2, true, false);
+    pplLabel->setBuddy(m_pixelsPerLens);
+    label(QStringLiteral("ピクセル"), 232, 32, 28, 8);
+    QLabel* pitchLabel = label(QStringLiteral("レンズの幅(&L)"), 140, 56, 44, 8);
+    m_lensPitch = edit(dlg::kLensPitch, 192, 56, 36, 12, 6, false, false);
+    pitchLabel->setBuddy(m_lensPitch);
+    label(QStringLiteral("LPI"), 232, 56, 10, 8);
+    QLabel* widthLabel = label(QStringLiteral("仕上がり幅(&W)"), 140, 72, 44, 8);
+    m_finishedWidth = edit(dlg::kFinishedWidth, 192, 72, 36, 12, 7, false, false);
+    widthLabel->setBuddy(m_finishedWidth);
+    m_widthUnit = combo(dlg::kWidthUnit, units, 232, 72, 36);
+    QLabel* heightLabel = label(QStringLiteral("仕上がり高(&G)"), 140, 88, 44, 8);
+    m_finishedHeight = edit(dlg::kFinishedHeight, 192, 88, 36, 12, 7, false, false);
+    heightLabel->setBuddy(m_finishedHeight);
+    m_heightUnit = combo(dlg::kHeightUnit, units, 232, 88, 36);
+    m_aspectLink = new QCheckBox(QStringLiteral("画像の縦横比を保持(&K)"), this);
+    dlg::Place(m_aspectLink, dlg::kAspectLink, du.Rect(136, 104, 80, 8));
+    m_reset = button(QStringLiteral("リセット(&R)"), dlg::kReset, 136, 176, 40, 16);
+    m_apply = button(QStringLiteral("適用(&A)"), dlg::kApply, 180, 176, 40, 16);
+    m_print = button(QStringLiteral("印刷(&P)..."), dlg::kPrint, 224, 176, 40, 16);
+
+    // Commands.
+    connect(m_open, &QPushButton::clicked, this, &CCompositionPanel::OnOpenImages);
+    connect(m_close, &QPushButton::clicked, this, &CCompositionPanel::OnCloseImages);
+    connect(m_moveUp, &QPushButton::clicked, this, &CCompositionPanel::OnMoveUp);
+    connect(m_moveDown, &QPushButton::clicked, this, &CCompositionPanel::OnMoveDown);
+    connect(m_display, &QPushButton::clicked, this, &CCompositionPanel::OnDisplayImage);
+    connect(m_reset, &QPushButton::clicked, this, &CCompositionPanel::OnResetSettings);
+    connect(m_apply, &QPushButton::clicked, this, &CCompositionPanel::OnApplySettings);
+    connect(m_print, &QPushButton::clicked, this, &CCompositionPanel::printRequested);
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this,
+            &CCompositionPanel::OnImageListItemChanged);
+
+    // Linking: choosing an item in a list, or the focus leaving an edit (see eventFilter).
+    connect(m_lensDirection, &QComboBox::activated, this, &CCompositionPanel::OnLensSettingChanged);
+    connect(m_widthUnit, &QComboBox::activated, this, &CCompositionPanel::OnFinishedWidthChanged);
+    connect(m_heightUnit, &QComboBox::activated, this, &CCompositionPanel::OnFinishedHeightChanged);
+    for (QLineEdit* e : {m_pixelsPerLens, m_lensPitch, m_finishedWidth, m_finishedHeight}) {
+        e->installEventFilter(this);
+    }
+
+    // The red text of a value outside its recommended range, re-evaluated as it is typed.
+    const std::pair<QLineEdit*, int> coloured[] = {{m_lensPitch, dlg::kLensPitch},
+                                                   {m_pixelsPerLens, dlg::kPixelsPerLens},
+                                                   {m_finishedWidth, dlg::kFinishedWidth},
+                                                   {m_finishedHeight, dlg::kFinishedHeight}};
+    for (const auto& [field, id] : coloured) {
+        QLineEdit* e = field;
+        const int fieldId = id;
+        connect(e, &QLineEdit::textChanged, this,
+                [this, e, fieldId] { UpdateFieldColour(e, fieldId); });
+        UpdateFieldColour(e, fieldId);
+    }
+}
+
+CCompositionPanel::~CCompositionPanel() {
+    // The edits lose the focus as the window goes; no linking may run on a panel being taken
+    // apart.
+    for (QLineEdit* e : {m_pixelsPerLens, m_lensPitch, m_finishedWidth, m_finishedHeight}) {
+        e->removeEventFilter(this);
+    }
+}
+
+bool CCompositionPanel::Create() {
+    if (!m_created) {
+        OnInitDialog();
+        m_created = true;
+    }
+    return true;
+}
+
+void CCompositionPanel::OnInitDialog() {
+    // Columns as wide as their headings in the list's font, left-aligned.
+    const QStringList headings = {QStringLiteral("ファイル名"), QStringLiteral("画像幅(ピクセル)"),
+                                  QStringLiteral("画像高さ(ピクセル)")};
+    m_list->setColumnCount(static_cast<int>(headings.size()));
+    m_list->setHeaderLabels(headings);
+    QHeaderView* header = m_list->header();
+    header->setStretchLastSection(false);
+    header->setSectionsClickable(false);
+    header->setSectionsMovable(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const QFontMetrics metrics(m_list->font());
+    for (int column = 0; column < headings.size(); ++column) {
+        header->resizeSection(column, metrics.horizontalAdvance(headings[column]));
+    }
+
+    RefreshImageList();
+    m_aspectLink->setChecked(true);
+    OnResetSettings();
+}
+
+void CCompositionPanel::ShowRestore() {
+    if (isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void CCompositionPanel::closeEvent(QCloseEvent* event) {
+    // The close box and Alt+F4 only hide the panel; its rows and fields stay.
+    hide();
+    event->accept();
+}
+
+void CCompositionPanel::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Enter presses the push button that has the focus; anywhere else it does nothing.
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget());
+            focused != nullptr && focused->isEnabled() && event->modifiers() == Qt::NoModifier) {
+            focused->click();
+        }
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool CCompositionPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        if (watched == m_pixelsPerLens || watched == m_lensPitch) {
+            OnLensSettingChanged();
+        } else if (watched == m_finishedWidth) {
+            OnFinishedWidthChanged();
+        } else if (watched == m_finishedHeight) {
+            OnFinishedHeightChanged();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- The image list ----------------------------------------------------------------------
+
+int CCompositionPanel::SourceCount() const {
+    return static_cast<int>(m_pDoc->m_sources.size());
+}
+
+bool CCompositionPanel::IsRowSelected(int row) const {
+    const QTreeWidgetItem* item = m_list->topLevelItem(row);
+    return item != nullptr && item->isSelected();
+}
+
+int CCompositionPanel::FirstSelectedRow() const {
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
+        if (IsRowSelected(row)) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+void CCompositionPanel::SelectRow(int row) {
+    QTreeWidgetItem* item = m_list->topLevelItem(row);
+    if (item == nullptr) {
+        return;  // no such row: the selection stays as it is
+    }
+    // One selected row at a time; the keyboard continues from it.
+    const QModelIndex index = m_list->indexFromItem(item);
+    m_list->selectionModel()->select(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    // Removing a selected row does not always report a selection change; the buttons follow the
+    // selection made here in any case.
+    OnImageListItemChanged();
+}
+
+void CCompositionPanel::RefreshImageList() {
+    m_list->clear();
+    m_list->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("(仕上がりイメージ)")}));
+    const int n = SourceCount();
+    for (int i = 0; i < n; ++i) {
+        InsertImageRow(i + 1, m_pDoc->m_sources[static_cast<std::size_t>(i)]);
+    }
+    const std::pair<int, int> maxSize = m_pDoc->GetMaxSourceSize();
+    m_sourceCount->setText(QString::number(static_cast<unsigned>(n)));
+    m_maxWidth->setText(QString::number(static_cast<unsigned>(maxSize.first)));
+    m_maxHeight->setText(QString::number(static_cast<unsigned>(maxSize.second)));
+    SelectRow(m_pDoc->m_nDisplayIndex + 1);
+}
+
+void CCompositionPanel::InsertImageRow(int row, const ImageSlot& slot) {
+    const QString label = PathText(ImageRowLabel(row, FileTitle(slot.path)));
+    const unsigned width = slot.image != nullptr ? static_cast<unsigned>(slot.image->Width()) : 0;
+    const unsigned height = slot.image != nullptr ? static_cast<unsigned>(slot.image->Height()) : 0;
+    auto* item =
+        new QTreeWidgetItem(QStringList{label, QString::number(width), QString::number(height)});
+    m_list->insertTopLevelItem(qMin(row, m_list->topLevelItemCount()), item);
+}
+
+bool CCompositionPanel::ComposeWithWaitCursor(bool dropWhenNoSources) {
+    return dlg::ComposeUnderWaitCursor(Ui(), this, [this, dropWhenNoSources] {
+        if (dropWhenNoSources && m_pDoc->m_sources.empty()) {
+            // Nothing left to compose: drop the finished image and its file.
+            return m_pDoc->RemoveSourceImage(-1);
+        }
+        BackgroundOnlyDC dc(kWindowBackground);
+        return m_pDoc->ComposeFinishedImage(dc);
+    });
+}
+
+void CCompositionPanel::OnOpenImages() {
+    const UiServices::FileDialogResult chosen = Ui().GetOpenFileNames(this, kOpenFilter);
+    if (!chosen.accepted) {
+        return;
+    }
+    int last = -1;
+    for (const QString& path : chosen.paths) {
+        const int index = m_pDoc->AddSourceImage(PathBytes(path));
+        if (index < 0) {
+            Ui().MessageBox(this, path + QStringLiteral("を読み込めません"), dlg::AppCaption(),
+                            UiServices::Icon::Error);
+        } else {
+            last = index;
+        }
+    }
+    if (last != -1) {
+        // The view shows the last file that loaded.
+        m_pDoc->m_nDisplayIndex = last;
+        RefreshImageList();
+        m_pDoc->DeriveFinishedSize();
+        OnResetSettings();
+        ComposeWithWaitCursor();
+    }
+    m_pDoc->UpdateAllViews();
+}
+
+void CCompositionPanel::OnCloseImages() {
+    const int n = m_list->topLevelItemCount();
+    if (n - 1 < 1) {
+        return;
+    }
+    // From the bottom up, so that the source index of every row still to visit stays valid.
+    bool removed = false;
+    for (int row = n - 1; row >= 1; --row) {
+        if (IsRowSelected(row)) {
+            removed = m_pDoc->RemoveSourceImage(row - 1) || removed;
+        }
+    }
+    if (!removed) {
+        return;
+    }
+    const int count = SourceCount();
+    if (count - 1 < m_pDoc->m_nDisplayIndex) {
+        m_pDoc->m_nDisplayIndex = count - 1;
+    }
+    RefreshImageList();
+    m_pDoc->DeriveFinishedSize();
+    OnResetSettings();
+    ComposeWithWaitCursor(true);
+    m_pDoc->UpdateAllViews();
+}
+
+void CCompositionPanel::OnMoveUp() {
+    m_list->setUpdatesEnabled(false);
+    bool moved = false;
+    const int n = m_list->topLevelItemCount();
+    for (int row = n - 1; row >= 2; --row) {
+        if (!IsRowSelected(row) || row - 1 >= SourceCount()) {
+            continue;
+        }
+        delete m_list->takeTopLevelItem(row);
+        delete m_list->takeTopLevelItem(row - 1);
+        // Whole slots change places with their ownership; the temporary frees nothing.
+        std::vector<ImageSlot>& sources = m_pDoc->m_sources;
+        const ImageSlot upper(sources[static_cast<std::size_t>(row - 2)]);
+        sources[static_cast<std::size_t>(row - 2)] = sources[static_cast<std::size_t>(row - 1)];
+        sources[static_cast<std::size_t>(row - 1)] = upper;
+        InsertImageRow(row - 1, sources[static_cast<std::size_t>(row - 2)]);
+        InsertImageRow(row, sources[static_cast<std::size_t>(row - 1)]);
+        // The display index follows the image it showed.
+        if (m_pDoc->m_nDisplayIndex == row - 2) {
+            m_pDoc->m_nDisplayIndex = row - 1;
+        } else if (m_pDoc->m_nDisplayIndex == row - 1) {
+            m_pDoc->m_nDisplayIndex = row - 2;
+        }
+        moved = true;
+    }
+    SelectRow(m_pDoc->m_nDisplayIndex + 1);
+    m_list->setUpdatesEnabled(true);
+    if (moved && ComposeWithWaitCursor() && m_pDoc->m_nDisplayIndex == -1) {
+        m_pDoc->UpdateAllViews();
+    }
+}
+
+void CCompositionPanel::OnMoveDown() {
+    m_list->setUpdatesEnabled(false);
+    bool moved = false;
+    const int n = m_list->topLevelItemCount();
+    for (int row = n - 2; row >= 1; --row) {
+        if (!IsRowSelected(row) || row >= SourceCount()) {
+            continue;
+        }
+        delete m_list->takeTopLevelItem(row + 1);
+        delete m_list->takeTopLevelItem(row);
+        std::vector<ImageSlot>& sources = m_pDoc->m_sources;
+        const ImageSlot upper(sources[static_cast<std::size_t>(row - 1)]);
+        sources[static_cast<std::size_t>(row - 1)] = sources[static_cast<std::size_t>(row)];
+        sources[static_cast<std::size_t>(row)] = upper;
+        InsertImageRow(row, sources[static_cast<std::size_t>(row - 1)]);
+        InsertImageRow(row + 1, sources[static_cast<std::size_t>(row)]);
+        if (m_pDoc->m_nDisplayIndex == row - 1) {
+            m_pDoc->m_nDisplayIndex = row;
+        } else if (m_pDoc->m_nDisplayIndex == row) {
+            m_pDoc->m_nDisplayIndex = row - 1;
+        }
+        moved = true;
+    }
+    SelectRow(m_pDoc->m_nDisplayIndex + 1);
+    m_list->setUpdatesEnabled(true);
+    if (moved && ComposeWithWaitCursor() && m_pDoc->m_nDisplayIndex == -1) {
+        m_pDoc->UpdateAllViews();
+    }
+}
+
+void CCompositionPanel::OnDisplayImage() {
+    int last = -1;
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
+        if (IsRowSelected(row)) {
+            last = row;
+        }
+    }
+    if (last < 0) {
+        return;
+    }
+    const int index = last - 1;
+    if (index == -1 || (index >= 0 && index < SourceCount())) {
+        m_pDoc->m_nDisplayIndex = index;
+        m_pDoc->UpdateAllViews();
+        SelectRow(last);
+    }
+}
+
+void CCompositionPanel::OnImageListDblClk() {
+    OnDisplayImage();
+}
+
+void CCompositionPanel::OnImageListItemChanged() {
+    const ImageButtonStates states =
+        ImageButtonsFor(FirstSelectedRow(), m_list->topLevelItemCount());
+    m_display->setEnabled(states.display);
+    m_close->setEnabled(states.close);
+    m_moveDown->setEnabled(states.moveDown);
+    m_moveUp->setEnabled(states.moveUp);
+}
+
+// ---- The settings fields -----------------------------------------------------------------
+
+void CCompositionPanel::OnResetSettings() {
+    const CompositionSettings& s = m_pDoc->m_settings;
+    m_lensDirection->setCurrentIndex(s.lensDirection);
+    m_pixelsPerLens->setText(QString::number(static_cast<unsigned>(s.pixelsPerLens)));
+    m_lensPitch->setText(QString::fromStdString(FormatFixed2(s.lensPitch)));
+    m_finishedHeight->setText(QString::fromStdString(FormatFixed2(s.finishedHeight)));
+    m_heightUnit->setCurrentIndex(s.heightUnit);
+    m_finishedWidth->setText(QString::fromStdString(FormatFixed2(s.finishedWidth)));
+    m_widthUnit->setCurrentIndex(s.widthUnit);
+}
+
+PanelFields CCompositionPanel::ReadFields() const {
+    PanelFields f;
+    f.lensPitch = m_lensPitch->text().toStdString();
+    f.pixelsPerLens = m_pixelsPerLens->text().toStdString();
+    f.finishedWidth = m_finishedWidth->text().toStdString();
+    f.finishedHeight = m_finishedHeight->text().toStdString();
+    f.maxWidth = m_maxWidth->text().toStdString();
+    f.maxHeight = m_maxHeight->text().toStdString();
+    f.lensDirection = m_lensDirection->currentIndex();
+    f.widthUnit = m_widthUnit->currentIndex();
+    f.heightUnit = m_heightUnit->currentIndex();
+    f.aspectLink = m_aspectLink->isChecked();
+    return f;
+}
+
+void CCompositionPanel::WriteLinkedFields(const PanelFields& fields) {
+    const std::pair<QLineEdit*, const std::string*> linked[] = {
+        {m_lensPitch, &fields.lensPitch},
+        {m_finishedWidth, &fields.finishedWidth},
+        {m_finishedHeight, &fields.finishedHeight}};
+    for (const auto& [edit, text] : linked) {
+        const QString value = QString::fromStdString(*text);
+        if (edit->text() != value) {
+            edit->setText(value);
+        }
+    }
+}
+
+void CCompositionPanel::UpdateFieldColour(QLineEdit* edit, int id) {
+    QPalette palette = this->palette();
+    if (FieldTextIsRed(id, edit->text().toStdString())) {
+        palette.setColor(QPalette::Text, QColor(255, 0, 0));
+    }
+    edit->setPalette(palette);
+}
+
+void CCompositionPanel::OnLensSettingChanged() {
+    PanelFields fields = ReadFields();
+    ::OnLensSettingChanged(fields);
+    WriteLinkedFields(fields);
+}
+
+void CCompositionPanel::OnFinishedWidthChanged() {
+    PanelFields fields = ReadFields();
+    ::OnFinishedWidthChanged(fields);
+    WriteLinkedFields(fields);
+}
+
+void CCompositionPanel::OnFinishedHeightChanged() {
+    PanelFields fields = ReadFields();
+    ::OnFinishedHeightChanged(fields);
+    WriteLinkedFields(fields);
+}
+
+void CCompositionPanel::FocusControl(int id) {
+    if (auto* control = findChild<QWidget*>(QString::number(id))) {
+        control->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void CCompositionPanel::OnApplySettings() {
+    const ApplyCheck check = CheckApplyFields(ReadFields());
+    if (check.failingId != 0) {
+        FocusControl(check.failingId);
+        Ui().MessageBeep();
+    } else {
+        // Stored as read, with their full precision.
+        CompositionSettings& s = m_pDoc->m_settings;
+        s.lensPitch = check.lensPitch;
+        s.lensDirection = check.lensDirection;
+        s.heightUnit = check.heightUnit;
+        s.finishedHeight = check.finishedHeight;
+        s.widthUnit = check.widthUnit;
+        s.finishedWidth = check.finishedWidth;
+        s.pixelsPerLens = check.pixelsPerLens;
+        if (SourceCount() > 0) {
+            ComposeWithWaitCursor();
+        }
+        m_pDoc->UpdateAllViews();
+    }
+    SelectRow(m_pDoc->m_nDisplayIndex + 1);
+}

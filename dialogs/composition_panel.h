@@ -1,0 +1,109 @@
+// The composition panel: the modeless dialog through which the user builds a composition. Its
+// left half lists the finished image and the sources with the image commands (open, close, move
+// up, move down, display); its right half holds the composition settings, validated and written
+// into the document by Apply. Every change that alters the finished image composes it again
+// under the wait cursor and, by each command's own rule, updates the document's views.
+//
+// The main window owns the panel's window; the view constructs the panel, calls Create() (the
+// window stays hidden), shows it at its first update and with ShowRestore() on its command, and
+// forwards File Open, File Close and the move keys to the slots below.
+#pragma once
+
+#include <QDialog>
+
+#include "dialogs/field_rules.h"
+
+class CTavelinDoc;
+class ImageSlot;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+class CCompositionPanel : public QDialog {
+    Q_OBJECT
+
+  public:
+    // `mainFrame` owns the panel's window; `doc` outlives the panel and is never null.
+    CCompositionPanel(QWidget* mainFrame, CTavelinDoc* doc);
+    ~CCompositionPanel() override;
+
+    // Fills the list and the fields from the document (once); the window stays hidden. Returns
+    // true when the window is ready.
+    bool Create();
+
+    // Shows the panel, restores it from minimized and activates it.
+    void ShowRestore();
+
+    // The panel stays open: Enter and Esc do nothing (the close box only hides).
+    void accept() override {}
+    void reject() override {}
+
+  signals:
+    // "印刷(&P)...": the panel has no print command of its own; the main window connects this
+    // to the view's print command.
+    void printRequested();
+
+  public slots:
+    void OnOpenImages();
+    void OnCloseImages();
+    void OnMoveUp();
+    void OnMoveDown();
+    void OnDisplayImage();
+    void OnResetSettings();
+    void OnApplySettings();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildControls();
+    void OnInitDialog();
+    void RefreshImageList();
+    void InsertImageRow(int row, const ImageSlot& slot);
+    bool ComposeWithWaitCursor(bool dropWhenNoSources = false);
+
+    void OnImageListItemChanged();
+    void OnImageListDblClk();
+    void OnLensSettingChanged();
+    void OnFinishedWidthChanged();
+    void OnFinishedHeightChanged();
+
+    // The settings fields as texts and selections, and the linked fields written back.
+    PanelFields ReadFields() const;
+    void WriteLinkedFields(const PanelFields& fields);
+    void UpdateFieldColour(QLineEdit* edit, int id);
+
+    bool IsRowSelected(int row) const;
+    int FirstSelectedRow() const;
+    void SelectRow(int row);
+    void FocusControl(int id);
+    int SourceCount() const;
+
+    CTavelinDoc* const m_pDoc;
+    bool m_created = false;
+
+    QTreeWidget* m_list = nullptr;
+    QPushButton* m_open = nullptr;
+    QPushButton* m_close = nullptr;
+    QPushButton* m_moveUp = nullptr;
+    QPushButton* m_moveDown = nullptr;
+    QPushButton* m_display = nullptr;
+    QLineEdit* m_sourceCount = nullptr;
+    QLineEdit* m_maxWidth = nullptr;
+    QLineEdit* m_maxHeight = nullptr;
+    QComboBox* m_lensDirection = nullptr;
+    QLineEdit* m_pixelsPerLens = nullptr;
+    QLineEdit* m_lensPitch = nullptr;
+    QLineEdit* m_finishedWidth = nullptr;
+    QComboBox* m_widthUnit = nullptr;
+    QLineEdit* m_finishedHeight = nullptr;
+    QComboBox* m_heightUnit = nullptr;
+    QCheckBox* m_aspectLink = nullptr;
+    QPushButton* m_reset = nullptr;
+    QPushButton* m_apply = nullptr;
+    QPushButton* m_print = nullptr;
+};

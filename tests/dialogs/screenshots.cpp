@@ -1,0 +1,73 @@
+// Renders the composition panel (with three small sources loaded) and the size calculator (with
+// one conversion done) to PNG files, for the documentation. Run with QT_QPA_PLATFORM=offscreen:
+//   dialogs_screenshots OUTPUT_DIR
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <cstdio>
+
+#include "dialogs/composition_panel.h"
+#include "dialogs/size_calculator_dialog.h"
+#include "document/tavelin_doc.h"
+#include "tests/support/scripted_ui.h"
+
+namespace {
+
+// A source slot named like a loaded file, without touching the disk.
+ImageSlot MakeSource(const char* path, int width, int height) {
+    ImageSlot slot;
+    slot.path = path;
+    slot.image = DibImage::Create(width, height);
+    slot.ownsImage = slot.image != nullptr;
+    return slot;
+}
+
+bool Save(QWidget* widget, const QString& path) {
+    widget->show();
+    QApplication::processEvents();
+    const bool ok = widget->grab().save(path, "PNG");
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    ScriptedUi ui;
+    SetUi(&ui);
+
+    CTavelinDoc doc;
+    doc.m_sources.push_back(MakeSource("/home/user/frames/left.bmp", 640, 480));
+    doc.m_sources.push_back(MakeSource("/home/user/frames/centre.png", 640, 480));
+    doc.m_sources.push_back(MakeSource("/home/user/frames/right.jpg", 640, 480));
+    doc.m_settings.pixelsPerLens = 3;
+    doc.m_settings.lensPitch = 60.0;
+    doc.DeriveFinishedSize();
+    doc.m_nDisplayIndex = 1;
+
+    CCompositionPanel panel(nullptr, &doc);
+    panel.Create();
+    // Close and reopen nothing: a fresh panel rebuilds its list from the document.
+    bool ok = Save(&panel, out.filePath(QStringLiteral("screenshot-panel.png")));
+
+    CSizeCalculatorDialog calculator;
+    calculator.findChild<QLineEdit*>(QStringLiteral("1020"))->setText(QStringLiteral("60"));
+    calculator.findChild<QLineEdit*>(QStringLiteral("1022"))->setText(QStringLiteral("2"));
+    calculator.findChild<QLineEdit*>(QStringLiteral("1027"))->setText(QStringLiteral("100"));
+    calculator.findChild<QLineEdit*>(QStringLiteral("1028"))->setText(QStringLiteral("75"));
+    calculator.OnImageSizeFromFinishedSize();
+    ok = Save(&calculator, out.filePath(QStringLiteral("screenshot-calculator.png"))) && ok;
+
+    SetUi(nullptr);
+    return ok ? 0 : 1;
+}

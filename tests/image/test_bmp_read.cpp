@@ -98,6 +98,10 @@ struct StrideCase {
     std::size_t stride;
 };
 
+void PrintTo(const StrideCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class BmpStrideTest : public BmpReadTest, public ::testing::WithParamInterface<StrideCase> {};
 
 TEST_P(BmpStrideTest, SecondRowIsReadFromItsPaddedStart) {
@@ -358,6 +362,10 @@ struct MalformedCase {
     const char* name;
     void (*damage)(Bytes&);
 };
+
+void PrintTo(const MalformedCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BmpMalformedTest : public BmpReadTest, public ::testing::WithParamInterface<MalformedCase> {};
 

@@ -99,6 +99,10 @@ struct TableCase {
     std::uint32_t entries;  // expected colour-table entries in the file
 };
 
+void PrintTo(const TableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class BmpWriteTableTest : public BmpWriteTest, public ::testing::WithParamInterface<TableCase> {};
 
 TEST_P(BmpWriteTableTest, TableSizePixelOffsetAndFileSize) {

@@ -15,6 +15,11 @@ struct MulDivCase {
     std::int32_t expected;
 };
 
+void PrintTo(const MulDivCase& c, std::ostream* out) {
+    *out << "MulDiv(" << c.number << ", " << c.numerator << ", " << c.denominator
+         << ") = " << c.expected;
+}
+
 class MulDivTest : public ::testing::TestWithParam<MulDivCase> {};
 
 TEST_P(MulDivTest, Rounds) {

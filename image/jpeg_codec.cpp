@@ -23,15 +23,20 @@
 
 namespace {
 
-// libjpeg-turbo can deliver B, G, R rows itself (the JCS_EXT_BGR extension of its interface 62);
-// the pixels are the same as R, G, B output swapped afterwards, without the extra pass over each
-// row. Any other libjpeg decodes to R, G, B and the reader swaps.
+// libjpeg-turbo takes and delivers B, G, R rows itself (the JCS_EXT_BGR extension of its
+// interface 62): the pixels decoded and the file written are the same as with R, G, B rows
+// swapped by SwapRedBlue, without the extra pass over every row (and, writing, without copying
+// each row). Any other libjpeg works in R, G, B and the codec swaps.
 #ifdef JCS_EXTENSIONS
 constexpr J_COLOR_SPACE kReadColorSpace = JCS_EXT_BGR;
+constexpr J_COLOR_SPACE kWriteColorSpace = JCS_EXT_BGR;
 constexpr bool kReadSwapsRedBlue = false;
+constexpr bool kWriteSwapsRedBlue = false;
 #else
 constexpr J_COLOR_SPACE kReadColorSpace = JCS_RGB;
+constexpr J_COLOR_SPACE kWriteColorSpace = JCS_RGB;
 constexpr bool kReadSwapsRedBlue = true;
+constexpr bool kWriteSwapsRedBlue = true;
 #endif
 
 [[noreturn]] void ThrowJpegError(j_common_ptr) {
@@ -198,20 +203,25 @@ bool WriteJpegFile(const std::uint8_t* header, const std::uint8_t* pixels, const
         cinfo.image_width = static_cast<JDIMENSION>(width);
         cinfo.image_height = static_cast<JDIMENSION>(height);
         cinfo.input_components = 3;
-        cinfo.in_color_space = JCS_RGB;
+        cinfo.in_color_space = kWriteColorSpace;
         jpeg_set_defaults(&cinfo);
         jpeg_stdio_dest(&cinfo, file);
         SetDensity(&cinfo, width, height, physicalSize);
         jpeg_start_compress(&cinfo, TRUE);
 
-        // Rows top first, each copied and turned into R, G, B: the caller's raster is not touched.
+        // Rows top first. The caller's raster is never modified: the library only reads the
+        // rows it is given, and where it can't take B, G, R each row is copied and swapped.
         const std::size_t stride = dib::Stride24(static_cast<std::uint64_t>(width));
         const std::size_t rowBytes = 3 * static_cast<std::size_t>(width);
-        std::vector<std::uint8_t> buffer(rowBytes);
-        JSAMPROW row = buffer.data();
+        std::vector<std::uint8_t> buffer(kWriteSwapsRedBlue ? rowBytes : 0);
         for (std::int32_t i = 0; i < height; ++i) {
-            std::memcpy(row, pixels + static_cast<std::size_t>(height - 1 - i) * stride, rowBytes);
-            SwapRedBlue(row, static_cast<std::size_t>(width));
+            const std::uint8_t* source = pixels + static_cast<std::size_t>(height - 1 - i) * stride;
+            JSAMPROW row = const_cast<JSAMPROW>(source);
+            if (kWriteSwapsRedBlue) {
+                row = buffer.data();
+                std::memcpy(row, source, rowBytes);
+                SwapRedBlue(row, static_cast<std::size_t>(width));
+            }
             jpeg_write_scanlines(&cinfo, &row, 1);
         }
         jpeg_finish_compress(&cinfo);

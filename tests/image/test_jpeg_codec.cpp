@@ -572,20 +572,25 @@ TEST(JpegWrite, RoundTripKeepsPictureAndLeavesRasterUntouched) {
     }
 }
 
-TEST(JpegWrite, WritesBaselineJfifAtDefaultQuality) {
+// The file is the library's own baseline JFIF encode of the same R, G, B pixels at its default
+// quality (75), byte for byte: rows top first, nothing else changed but the density.
+TEST(JpegWrite, WritesTheLibrarysDefaultEncodeOfThePixels) {
     TempDir dir;
-    ImagePtr image = MakeGradient(8, 8);
+    const int width = 37, height = 23;
+    ImagePtr image = MakeGradient(width, height);
     ASSERT_TRUE(WriteJpeg(image.get(), dir.File("a.jpg")));
-    const Bytes file = ReadBytes(dir.File("a.jpg"));
-    ASSERT_GT(file.size(), 20u);
-    EXPECT_EQ(file[11], 1);  // JFIF 1.01
-    EXPECT_EQ(file[12], 1);
-    EXPECT_NE(FindMarker(file, 0xC0), 0u);
-    EXPECT_EQ(FindMarker(file, 0xC2), 0u);
-    // The library's default tables at quality 75: the first luminance entry is 8.
-    const std::size_t dqt = FindMarker(file, 0xDB);
-    ASSERT_NE(dqt, 0u);
-    EXPECT_EQ(file[dqt + 3], 8);
+    const Bytes plain = EncodeJpeg(width, height, 3, JCS_RGB, GradientSamples(width, height),
+                                   [](jpeg_compress_struct* c) {
+                                       c->density_unit = 0;
+                                       c->X_density = 0;
+                                       c->Y_density = 0;
+                                   });
+    const Bytes written = ReadBytes(dir.File("a.jpg"));
+    EXPECT_TRUE(written == plain) << "sizes " << written.size() << " and " << plain.size();
+    ASSERT_GT(written.size(), 20u);
+    EXPECT_EQ(written[11], 1);  // JFIF 1.01
+    EXPECT_EQ(written[12], 1);
+    EXPECT_NE(FindMarker(written, 0xC0), 0u);  // baseline
 }
 
 struct DensityCase {

@@ -21,7 +21,6 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/frame_probe.h"
-#include "cli/heap_tuning.h"
 #include "document/band_interlacer.h"
 #include "document/composition_settings.h"
 #include "document/output_geometry.h"
@@ -400,21 +399,6 @@ int RunCompose(const std::vector<std::string>& args) {
                                  " x " + std::to_string(height) +
                                  " pixels gives a resolution the output cannot record "
                                  "(check --width, --height, --lpi and --ppl)"});
-    }
-
-    // The heap will hold the composite and up to kDecodeThreads frames at once, plus the
-    // decoders' own buffers.
-    std::vector<std::uint64_t> frameBlocks;
-    for (const FrameSize& size : sizes) {
-        frameBlocks.push_back(dib::BlockSize(size.width, size.height));
-    }
-    std::sort(frameBlocks.rbegin(), frameBlocks.rend());
-    std::uint64_t working = dib::BlockSize(width, height) + (std::uint64_t{8} << 20);
-    for (std::size_t i = 0; i < frameBlocks.size() && i < kDecodeThreads; ++i) {
-        working += frameBlocks[i];
-    }
-    if (working <= std::numeric_limits<std::size_t>::max()) {
-        ReserveHeap(static_cast<std::size_t>(working));
     }
 
     std::unique_ptr<DibImage, DibImageDeleter> composite(DibImage::Create(width, height));

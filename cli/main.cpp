@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/heap_tuning.h"
+#include "cli/huge_pages.h"
 
 #ifndef TAVELIN_VERSION
 #define TAVELIN_VERSION "unknown"
@@ -56,7 +56,6 @@ int ReportUsageError(const UsageError& error) {
 }
 
 int main(int argc, char** argv) {
-    TuneHeapForLargeBlocks();
     if (argc < 2) {
         return ReportUsageError({"no command given"});
     }
@@ -71,6 +70,7 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     if (command == "compose") {
+        RestartWithHugePages(argv);
         return RunCompose(args);
     }
     if (command == "calc") {

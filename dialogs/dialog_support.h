@@ -59,7 +59,7 @@ class TypingLimitValidator : public QValidator {
 
 // Runs one composition step under the wait cursor. The cursor is ended on every path; an
 // exception out of the step counts as a failure. A failure shows the warning "仕上がりイメージの
-// 合成に失敗しました。" while the cursor is still up, as the framework did. Returns the step's
+// 合成に失敗しました。" while the cursor is still up. Returns the step's
 // result.
 bool ComposeUnderWaitCursor(UiServices& ui, QWidget* owner, const std::function<bool()>& step);
 

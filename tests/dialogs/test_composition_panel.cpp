@@ -85,6 +85,7 @@ class CompositionPanelTest : public QObject {
     void exceptionInCompositionEndsTheWaitCursor();
     void enterAndEscDoNothingAndTheCloseBoxHides();
     void printButtonAsksTheMainWindow();
+    void accessKeysReachTheirControls();
 
     // The settings fields.
     void startUpColours();
@@ -507,6 +508,15 @@ void CompositionPanelTest::doubleClickOnTheFinishedRowDisplaysIt() {
     QCOMPARE(m_doc->m_nDisplayIndex, -1);
     QCOMPARE(SelectedRow(), 0);
     QVERIFY(m_updates > updatesBefore);
+
+    // A double click on empty space below the rows displays the selected row.
+    SelectRow(1);
+    const QRect lastRow = List()->visualItemRect(List()->topLevelItem(1));
+    const QPoint below(lastRow.center().x(), lastRow.bottom() + 3 * lastRow.height());
+    QVERIFY(List()->itemAt(below) == nullptr);
+    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+    QCOMPARE(m_doc->m_nDisplayIndex, 0);
+    QCOMPARE(SelectedRow(), 1);
 }
 
 void CompositionPanelTest::rowWithoutTitleShowsOnlyItsNumber() {
@@ -593,6 +603,30 @@ void CompositionPanelTest::printButtonAsksTheMainWindow() {
     QSignalSpy print(m_panel, &CCompositionPanel::printRequested);
     QTest::mouseClick(Child<QPushButton>(57607), Qt::LeftButton);
     QCOMPARE(print.count(), 1);
+}
+
+void CompositionPanelTest::accessKeysReachTheirControls() {
+    // The list, first in the tab order, starts with the focus.
+    QVERIFY(List()->hasFocus());
+    const struct {
+        Qt::Key key;
+        int id;
+    } labels[] = {{Qt::Key_E, 1031},
+                  {Qt::Key_F, 1022},
+                  {Qt::Key_L, 1020},
+                  {Qt::Key_W, 1027},
+                  {Qt::Key_G, 1028}};
+    for (const auto& label : labels) {
+        QTest::keyClick(m_panel, label.key, Qt::AltModifier);
+        QVERIFY2(Child<QWidget>(label.id)->hasFocus(), qPrintable(QString::number(label.id)));
+    }
+    // A button's access key presses it the way a click does, a moment later.
+    QTest::keyClick(m_panel, Qt::Key_K, Qt::AltModifier);
+    QTRY_VERIFY(!Child<QCheckBox>(1043)->isChecked());
+    // Alt+A applies: the width and height are still 0.00, so Apply refuses with a beep.
+    QTest::keyClick(m_panel, Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(m_ui.beeps, 1);
+    QVERIFY(Child<QLineEdit>(1028)->hasFocus());
 }
 
 // ---- The settings fields -----------------------------------------------------------------

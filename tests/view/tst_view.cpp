@@ -1,0 +1,342 @@
+// The main view: scroll range, painting at physical size, command enabling, Save and Save As
+// through the scripted UI, and the context menu.
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/resources.h"
+#include "qt_fixtures.h"
+#include "scripted_ui.h"
+#include "view/tavelin_view.h"
+
+namespace {
+
+const QString kSaveFilter = QString::fromUtf8(
+    "ビットマップ(*.bmp)|*.bmp|PNGファイル(*.png)|*.png|JPEGファイル(*.jpg)|*.jpg; *.jpeg||");
+const QString kSaveFailed = QString::fromUtf8("画像の保存に失敗しました。");
+
+// The format of a file from its first bytes: 1 BMP, 2 PNG, 3 JPEG, 0 anything else.
+int FormatOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QByteArray head = file.read(4);
+    if (head.startsWith("BM")) {
+        return kSaveBmp;
+    }
+    if (head.startsWith("\x89PNG")) {
+        return kSavePng;
+    }
+    if (head.startsWith("\xFF\xD8")) {
+        return kSaveJpeg;
+    }
+    return 0;
+}
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QImage Filled(int width, int height, QRgb colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+}  // namespace
+
+class TestView : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { SetUi(&ui); }
+
+    void init() {
+        ui = ScriptedUi();
+        QVERIFY(dir.isValid());
+        doc = std::make_unique<CTavelinDoc>();
+        view = std::make_unique<CTavelinView>(doc.get());
+        view->resize(400, 300);
+        view->OnInitialUpdate();
+    }
+
+    void cleanup() {
+        view.reset();
+        doc.reset();
+    }
+
+    void scrollRangeFollowsTheDisplayedImage() {
+        // Without sources the range stays 1 x 1, whatever the finished size.
+        SetFinishedInches(*doc, 4.0, 2.0);
+        doc->UpdateAllViews();
+        QCOMPARE(view->GetTotalSize(), QSize(1, 1));
+
+        doc->m_sources.push_back(SlotFrom(Filled(40, 20, qRgb(1, 2, 3))));
+        doc->m_sources.push_back(SlotFrom(Filled(20, 10, qRgb(1, 2, 3))));
+        doc->UpdateAllViews();
+        QCOMPARE(view->GetTotalSize(), QSize(4000, 2000));
+        // The scroll bars cover what the viewport does not show, in logical units.
+        const int visible =
+            qRound(view->viewport()->width() * 1000.0 / view->viewport()->logicalDpiX());
+        QCOMPARE(view->horizontalScrollBar()->maximum(), qMax(0, 4000 - visible));
+
+        doc->m_nDisplayIndex = 1;  // a source half as large prints half as large
+        doc->OnViewRefresh();
+        QCOMPARE(view->GetTotalSize(), QSize(2000, 1000));
+
+        doc->m_settings.finishedWidth = 0.0;  // sides below 1 are raised to 1
+        doc->UpdateAllViews();
+        QCOMPARE(view->GetTotalSize(), QSize(1, 1000));
+    }
+
+    void paintsTheImageAtPhysicalSizeFromTheScrollPosition() {
+        // Four blocks of one inch each; the viewport shows them at its logical resolution.
+        const QRgb colours[4] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255),
+                                 qRgb(255, 255, 0)};
+        doc->m_sources.push_back(SlotFrom(BlockImage(2, 2, 10, colours)));
+        SetFinishedInches(*doc, 2.0, 2.0);
+        doc->m_nDisplayIndex = 0;
+        view->resize(150, 150);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        doc->UpdateAllViews();
+
+        const double dpi = view->viewport()->logicalDpiX();
+        const int inch = qRound(dpi);
+        QImage shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.pixel(inch / 2, inch / 2), colours[0]);
+        QCOMPARE(shown.pixel(inch + inch / 2, inch / 2), colours[1]);
+        QCOMPARE(shown.pixel(inch / 2, inch + inch / 2), colours[2]);
+
+        // Scrolled half an inch right and down, the first block's corner moves up and left.
+        view->ScrollToPosition(QPoint(500, 500));
+        shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.pixel(inch / 4, inch / 4), colours[0]);
+        QCOMPARE(shown.pixel(inch / 2 + inch / 4, inch / 4), colours[1]);
+        QCOMPARE(shown.pixel(inch / 4, inch / 2 + inch / 4), colours[2]);
+        QCOMPARE(shown.pixel(inch / 2 + inch / 4, inch / 2 + inch / 4), colours[3]);
+    }
+
+    void saveAndPrintNeedSources() {
+        QAction action(nullptr);
+        for (const int id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) {
+            action.setEnabled(true);
+            QVERIFY(view->OnUpdateCommandUI(id, &action));
+            QVERIFY2(!action.isEnabled(), qPrintable(CommandName(id)));
+        }
+        // Print Direct has no update handler: the command line may always print.
+        QVERIFY(!view->OnUpdateCommandUI(ID_FILE_PRINT_DIRECT, &action));
+        QVERIFY(view->HandlesCommand(ID_FILE_PRINT_DIRECT));
+
+        QSignalSpy updates(view.get(), &CTavelinView::commandStateChanged);
+        AddComposition();
+        QCOMPARE(updates.count(), 1);  // each update of the views refreshes the command states
+        for (const int id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) {
+            action.setEnabled(false);
+            QVERIFY(view->OnUpdateCommandUI(id, &action));
+            QVERIFY2(action.isEnabled(), qPrintable(CommandName(id)));
+        }
+    }
+
+    void firstSaveAsksForANameWithTheBitmapFilter() {
+        AddComposition();
+        ui.QueueCancel();
+        view->OnFileSave();
+        QCOMPARE(ui.dialogs.size(), 1);
+        QVERIFY(ui.dialogs[0].save);
+        QCOMPARE(ui.dialogs[0].initialPath, QString());
+        QCOMPARE(ui.dialogs[0].filter, kSaveFilter);
+        QCOMPARE(ui.dialogs[0].filterIndex, 0);
+        QVERIFY(ui.boxes.isEmpty());
+        QCOMPARE(doc->m_nSaveFormat, 0);
+    }
+
+    void saveAsTakesTheFormatFromTheFilter_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("filterIndex");
+        QTest::addColumn<QString>("written");  // empty: nothing is written
+        QTest::newRow("no extension, PNG filter") << "foo" << 2 << "foo.png";
+        QTest::newRow("no extension, BMP filter") << "foo" << 1 << "foo.bmp";
+        QTest::newRow("no extension, JPEG filter") << "foo" << 3 << "foo.jpg";
+        QTest::newRow("png name, BMP filter") << "foo.png" << 1 << "foo.png";
+        QTest::newRow("jpeg name, JPEG filter") << "foo.jpeg" << 3 << "foo.jpeg";
+        QTest::newRow("unknown filter, no extension") << "foo" << 4 << "";
+    }
+    void saveAsTakesTheFormatFromTheFilter() {
+        QFETCH(QString, typed);
+        QFETCH(int, filterIndex);
+        QFETCH(QString, written);
+        AddComposition();
+        QTemporaryDir target;
+        ui.QueueFiles({target.filePath(typed)}, filterIndex);
+        view->OnFileSaveAs();
+        QVERIFY(ui.boxes.isEmpty());
+        if (written.isEmpty()) {
+            QVERIFY(QDir(target.path()).isEmpty());
+            QCOMPARE(doc->m_nSaveFormat, 0);
+            QVERIFY(doc->GetPathName().empty());
+            return;
+        }
+        const QString path = target.filePath(written);
+        QCOMPARE(FormatOf(path), filterIndex);
+        QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList{written});
+        QCOMPARE(QString::fromStdString(doc->GetPathName()), path);
+        QCOMPARE(doc->m_nSaveFormat, filterIndex);
+    }
+
+    void overwriteIsAskedAboutTheNameActuallyWritten() {
+        AddComposition();
+        const QString typed = dir.filePath(QStringLiteral("over"));
+        const QString written = typed + QStringLiteral(".bmp");
+        WriteFile(typed, "a file named as typed");  // not the one written: no question for it
+        WriteFile(written, "keep me");
+
+        // "No": the existing file is left alone and the document keeps its name and format.
+        ui.QueueFiles({typed}, kSaveBmp);
+        ui.yesNoAnswers.push_back(UiServices::Button::No);
+        view->OnFileSaveAs();
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes[0].text,
+                 QString::fromUtf8("over.bmp は既に存在します。\n上書きしますか?"));
+        QCOMPARE(ui.boxes[0].icon, UiServices::Icon::Warning);
+        QVERIFY(ui.boxes[0].yesNo);
+        QCOMPARE(Contents(written), QByteArray("keep me"));
+        QCOMPARE(Contents(typed), QByteArray("a file named as typed"));
+        QVERIFY(doc->GetPathName().empty());
+        QCOMPARE(doc->m_nSaveFormat, 0);
+
+        // "Yes": replaced.
+        ui.QueueFiles({typed}, kSaveBmp);
+        ui.yesNoAnswers.push_back(UiServices::Button::Yes);
+        view->OnFileSaveAs();
+        QCOMPARE(ui.boxes.size(), 2);
+        QCOMPARE(FormatOf(written), kSaveBmp);
+        QCOMPARE(Contents(typed), QByteArray("a file named as typed"));
+        QCOMPARE(QString::fromStdString(doc->GetPathName()), written);
+    }
+
+    void failedSaveShowsTheMessageAndKeepsNameAndFormat() {
+        AddComposition();
+        ui.QueueFiles({dir.filePath(QStringLiteral("missing/dir/x.png"))}, kSavePng);
+        view->OnFileSaveAs();
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes[0].text, kSaveFailed);
+        QCOMPARE(ui.boxes[0].caption, QStringLiteral("tavelin"));
+        QCOMPARE(ui.boxes[0].icon, UiServices::Icon::Error);
+        QVERIFY(!ui.boxes[0].yesNo);
+        QVERIFY(doc->GetPathName().empty());
+        QCOMPARE(doc->m_nSaveFormat, 0);
+    }
+
+    void saveAfterSaveAsReusesPathAndFormat() {
+        AddComposition();
+        const QString path = dir.filePath(QStringLiteral("a.jpg"));
+        ui.QueueFiles({path}, kSaveJpeg);
+        view->OnFileSaveAs();
+        QCOMPARE(FormatOf(path), kSaveJpeg);
+        QFile::remove(path);
+
+        view->OnFileSave();  // no dialog this time
+        QCOMPARE(ui.dialogs.size(), 1);
+        QCOMPARE(FormatOf(path), kSaveJpeg);
+
+        // A failing Save shows the message and keeps path and format for the next try.
+        QFile::remove(path);
+        QVERIFY(QDir().mkdir(path));
+        view->OnFileSave();
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes[0].text, kSaveFailed);
+        QCOMPARE(QString::fromStdString(doc->GetPathName()), path);
+        QCOMPARE(doc->m_nSaveFormat, kSaveJpeg);
+        QVERIFY(QDir().rmdir(path));
+        view->OnFileSave();
+        QCOMPARE(ui.dialogs.size(), 1);
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(FormatOf(path), kSaveJpeg);
+    }
+
+    void saveWritesTheDisplayedImage() {
+        AddComposition();
+        doc->m_sources.push_back(SlotFrom(Filled(12, 7, qRgb(0, 200, 0))));
+        doc->m_nDisplayIndex = 1;
+        const QString path = dir.filePath(QStringLiteral("source.bmp"));
+        ui.QueueFiles({path}, kSaveBmp);
+        view->OnFileSaveAs();
+        const QImage saved(path);
+        QCOMPARE(saved.size(), QSize(12, 7));
+        QCOMPARE(saved.pixel(3, 3), qRgb(0, 200, 0));
+    }
+
+    void contextMenuHasItsItemsDefaultAndGraying() {
+        struct Item {
+            const char* name;
+            const char* text;
+        };
+        const Item expected[] = {{"ID_VIEW_COMPOSITION_PANEL", "合成パネル(&E)\tCtrl+E"},
+                                 {"ID_VIEW_REFRESH", "再表示(&F)\tF5"},
+                                 {"", ""},
+                                 {"ID_FILE_OPEN", "開く(&O)...\tCtrl+O"},
+                                 {"ID_FILE_CLOSE", "閉じる(&C)\tCtrl+W"},
+                                 {"", ""},
+                                 {"ID_FILE_PRINT", "印刷(&P)..."},
+                                 {"ID_FILE_PRINT_PREVIEW", "印刷プレビュー(&R)"}};
+        for (const bool withSources : {false, true}) {
+            if (withSources) {
+                AddComposition();
+            }
+            std::unique_ptr<QMenu> menu(view->CreateContextMenu(nullptr));
+            const QList<QAction*> actions = menu->actions();
+            QCOMPARE(actions.size(), 8);
+            for (int i = 0; i < 8; ++i) {
+                QCOMPARE(actions[i]->isSeparator(), expected[i].name[0] == '\0');
+                QCOMPARE(actions[i]->objectName(), QString::fromLatin1(expected[i].name));
+                if (!actions[i]->isSeparator()) {
+                    QCOMPARE(actions[i]->text(), QString::fromUtf8(expected[i].text));
+                }
+            }
+            QCOMPARE(menu->defaultAction(), actions[0]);
+            QCOMPARE(actions[6]->isEnabled(), withSources);  // Print
+            QCOMPARE(actions[7]->isEnabled(), withSources);  // Print Preview
+            QVERIFY(actions[1]->isEnabled());                // Refresh
+        }
+    }
+
+    void refreshFromTheContextMenuUpdatesTheView() {
+        std::unique_ptr<QMenu> menu(view->CreateContextMenu(nullptr));
+        QAction* refresh = menu->findChild<QAction*>(QStringLiteral("ID_VIEW_REFRESH"));
+        QVERIFY(refresh != nullptr);
+        doc->m_sources.push_back(SlotFrom(Filled(40, 20, qRgb(1, 2, 3))));
+        SetFinishedInches(*doc, 4.0, 2.0);
+        QCOMPARE(view->GetTotalSize(), QSize(1, 1));
+        refresh->trigger();
+        QCOMPARE(view->GetTotalSize(), QSize(4000, 2000));
+    }
+
+  private:
+    // A composition with one 40 x 20 source and a finished image of the same size, 4 x 2 inches.
+    void AddComposition() {
+        doc->m_sources.push_back(SlotFrom(Filled(40, 20, qRgb(200, 30, 30))));
+        doc->m_finished = SlotFrom(Filled(40, 20, qRgb(30, 30, 200)));
+        SetFinishedInches(*doc, 4.0, 2.0);
+        doc->UpdateAllViews();
+    }
+
+    ScriptedUi ui;
+    QTemporaryDir dir;
+    std::unique_ptr<CTavelinDoc> doc;
+    std::unique_ptr<CTavelinView> view;
+};
+
+QTEST_MAIN(TestView)
+#include "tst_view.moc"

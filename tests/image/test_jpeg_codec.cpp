@@ -491,37 +491,49 @@ TEST(JpegRead, DamagedFilesFailAndCloseTheFile) {
     EXPECT_EQ(ReadJpegFile(dir.File("missing.jpg")), nullptr);
 }
 
-// Runs `body` in a child process whose address space is capped at what it uses now plus
-// `headroom` bytes; returns the child's exit status (0 when body returned true). The sanitizers
-// reserve terabytes of address space, so under them the cap is left out.
-int RunWithAddressSpaceCap(std::size_t headroom, const std::function<bool()>& body) {
+// Runs `body` in a child process and returns its exit status: 0 when body returned true and the
+// child's peak address space (VmPeak) grew by less than `limit` bytes meanwhile. Memory that is
+// reserved but never touched shows there, so this catches an allocation of a claimed size even
+// where the pages would never be used. The sanitizers reserve memory of their own, so under them
+// only the result counts.
+int RunMeasuringPeak(std::size_t limit, const std::function<bool()>& body) {
     const pid_t child = ::fork();
     if (child == 0) {
-#ifndef TAVELIN_UNDER_ASAN
-        std::size_t used = 0;
-        if (std::FILE* status = std::fopen("/proc/self/statm", "r")) {
-            unsigned long pages = 0;
-            if (std::fscanf(status, "%lu", &pages) == 1) {
-                used = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        auto peak = [] {
+            std::size_t kilobytes = 0;
+            if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+                char line[256];
+                while (std::fgets(line, sizeof line, status) != nullptr) {
+                    if (std::strncmp(line, "VmPeak:", 7) == 0) {
+                        kilobytes = std::strtoul(line + 7, nullptr, 10);
+                    }
+                }
+                std::fclose(status);
             }
-            std::fclose(status);
-        }
-        const rlimit cap{used + headroom, used + headroom};
-        ::setrlimit(RLIMIT_AS, &cap);
+            return kilobytes * 1024;
+        };
+        const std::size_t before = peak();
+        const bool result = body();
+#ifdef TAVELIN_UNDER_ASAN
+        (void)limit;
+        const bool small = true;
 #else
-        (void)headroom;
+        const bool small = peak() - before < limit;
 #endif
-        ::_exit(body() ? 0 : 1);
+        ::_exit(!result ? 1 : !small ? 2 : 0);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    return status;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(JpegRead, HugeDimensionsFailWithoutAllocatingThem) {
     TempDir dir;
-    // A real 16 x 16 file whose frame header claims 65500 x 65500 (12 GiB as a raster); once as
-    // baseline and once as progressive, where the library would buffer the whole picture.
+    // A real 16 x 16 file whose frame header claims 65500 x 65500 (12 GiB as a raster). As a
+    // progressive file it is the sharper trap: jpeg_start_decompress would reserve coefficient
+    // buffers for the whole claimed picture (12 GiB) before decoding anything. Its first scan is
+    // made invalid, so that even a reader that let the library go ahead would stop right after
+    // that reservation instead of writing into it.
     for (const bool progressive : {false, true}) {
         SCOPED_TRACE(progressive ? "progressive" : "baseline");
         Bytes file =
@@ -536,11 +548,16 @@ TEST(JpegRead, HugeDimensionsFailWithoutAllocatingThem) {
             file[field] = 65500 >> 8;
             file[field + 1] = 65500 & 0xFF;
         }
+        if (progressive) {
+            const std::size_t sos = FindMarker(file, 0xDA);
+            const std::size_t spectrum = sos + 3 + 2 * file[sos + 2];
+            ASSERT_EQ(file[spectrum + 1], 0) << "the first scan is not a DC scan";
+            file[spectrum + 1] = 5;  // a DC scan with AC coefficients: refused by the library
+        }
         const std::string path = dir.File("huge.jpg");
         WriteBytes(path, file);
-        EXPECT_EQ(ReadJpegFile(path), nullptr);
-        EXPECT_EQ(RunWithAddressSpaceCap(64u << 20, [&] { return ReadJpegFile(path) == nullptr; }),
-                  0);
+        EXPECT_EQ(RunMeasuringPeak(256u << 20, [&] { return ReadJpegFile(path) == nullptr; }), 0)
+            << "1: the file loaded; 2: the reader reserved memory for the claimed size";
     }
 }
 

@@ -325,31 +325,40 @@ std::size_t FindChunk(const Bytes& file, const char* type) {
     return 0;
 }
 
-// Runs `body` in a child process whose address space is capped at what it uses now plus
-// `headroom` bytes; returns the child's exit status (0 when body returned true). The sanitizers
-// reserve terabytes of address space, so under them the cap is left out.
-int RunWithAddressSpaceCap(std::size_t headroom, const std::function<bool()>& body) {
+// Runs `body` in a child process and returns its exit status: 0 when body returned true and the
+// child's peak address space (VmPeak) grew by less than `limit` bytes meanwhile. Memory that is
+// reserved but never touched shows there, so this catches an allocation of a claimed size even
+// where the pages would never be used. The sanitizers reserve memory of their own, so under them
+// only the result counts.
+int RunMeasuringPeak(std::size_t limit, const std::function<bool()>& body) {
     const pid_t child = ::fork();
     if (child == 0) {
-#ifndef TAVELIN_UNDER_ASAN
-        std::size_t used = 0;
-        if (std::FILE* status = std::fopen("/proc/self/statm", "r")) {
-            unsigned long pages = 0;
-            if (std::fscanf(status, "%lu", &pages) == 1) {
-                used = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        auto peak = [] {
+            std::size_t kilobytes = 0;
+            if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+                char line[256];
+                while (std::fgets(line, sizeof line, status) != nullptr) {
+                    if (std::strncmp(line, "VmPeak:", 7) == 0) {
+                        kilobytes = std::strtoul(line + 7, nullptr, 10);
+                    }
+                }
+                std::fclose(status);
             }
-            std::fclose(status);
-        }
-        const rlimit cap{used + headroom, used + headroom};
-        ::setrlimit(RLIMIT_AS, &cap);
+            return kilobytes * 1024;
+        };
+        const std::size_t before = peak();
+        const bool result = body();
+#ifdef TAVELIN_UNDER_ASAN
+        (void)limit;
+        const bool small = true;
 #else
-        (void)headroom;
+        const bool small = peak() - before < limit;
 #endif
-        ::_exit(body() ? 0 : 1);
+        ::_exit(!result ? 1 : !small ? 2 : 0);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    return status;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // --- probe ----------------------------------------------------------------------------------
@@ -711,17 +720,16 @@ TEST(PngRead, HugeDimensionsFailWithoutAllocatingThem) {
         std::uint32_t width;
         std::uint32_t height;
     };
-    // 100000 x 100000 is 30 GB as a raster; 2000000 x 1 is within a raster's reach but beyond
-    // what the reader lets libpng take on (its row buffers would be 8 MB and more per row).
+    // 100000 x 100000 is 30 GB as a raster; 2000000 x 1 and 1 x 2000000 are within a raster's
+    // reach but beyond what the reader lets libpng take on (its row buffers grow with the width).
     for (const Case& c : {Case{"100000 x 100000", 100000, 100000}, Case{"2000000 x 1", 2000000, 1},
                           Case{"1 x 2000000", 1, 2000000}}) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.File("huge.png");
         WriteBytes(path, Concat({Signature(), Ihdr(c.width, c.height, 16, PNG_COLOR_TYPE_RGB_ALPHA),
                                  Idat(Bytes(64)), Chunk("IEND", {})}));
-        EXPECT_EQ(ReadPngFile(path), nullptr);
-        EXPECT_EQ(RunWithAddressSpaceCap(64u << 20, [&] { return ReadPngFile(path) == nullptr; }),
-                  0);
+        EXPECT_EQ(RunMeasuringPeak(64u << 20, [&] { return ReadPngFile(path) == nullptr; }), 0)
+            << "1: the file loaded; 2: the reader reserved memory for the claimed size";
     }
 }
 

@@ -516,6 +516,7 @@ int RunMeasuringPeak(std::size_t limit, const std::function<bool()>& body) {
         const bool result = body();
 #ifdef TAVELIN_UNDER_ASAN
         (void)limit;
+        (void)before;
         const bool small = true;
 #else
         const bool small = peak() - before < limit;

@@ -81,9 +81,9 @@ void SetDensity(jpeg_compress_struct* cinfo, std::int32_t width, std::int32_t he
     }
 }
 
-// Decodes the picture after the header has been read. Returns the new raster, or null when the
-// picture can't be held; library errors leave as jpeg_exception. `image` is set as soon as the
-// block exists so that the caller can free it whatever happens afterwards.
+// Decodes the picture after the header has been read into a new raster left in `image`, which
+// stays null when the picture can't be held; library errors leave as jpeg_exception. `image` is
+// set as soon as the block exists so that the caller can free it whatever happens afterwards.
 void DecodeRows(jpeg_decompress_struct* cinfo, DibImage*& image) {
     cinfo->out_color_space = kReadColorSpace;
     // Refuse a picture larger than a raster can hold before the library allocates its buffers for

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -244,6 +245,10 @@ struct IdentityCase {
     int pixelsPerLens;
 };
 
+void PrintTo(const IdentityCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ComposeIdentityTest : public CliTest, public ::testing::WithParamInterface<IdentityCase> {};
 
 TEST_P(ComposeIdentityTest, OutputIsTheDocumentsSavedComposite) {
@@ -311,6 +316,10 @@ struct ResolutionCase {
     std::int64_t physicalWidth;  // the finished size in 0.01 mm the writer is given
     std::int64_t physicalHeight;
 };
+
+void PrintTo(const ResolutionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ComposeResolutionTest : public CliTest,
                               public ::testing::WithParamInterface<ResolutionCase> {};
@@ -387,6 +396,13 @@ struct UsageCase {
     std::vector<std::string> args;
     const char* named;  // what the message must name
 };
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    *os << "tavelin-cli";
+    for (const std::string& arg : c.args) {
+        *os << " '" << arg << "'";
+    }
+}
 
 class UsageErrorTest : public CliTest, public ::testing::WithParamInterface<UsageCase> {};
 

@@ -538,6 +538,36 @@ TEST_F(CliTest, OutputThatCannotBeWrittenExitsWith1) {
     EXPECT_TRUE(fs::is_empty(Out()));
 }
 
+// The composite's size comes from the frames' headers before they are decoded; a BMP stored
+// top-down (negative height) is as tall as its height's magnitude, as the reader reads it.
+TEST_F(CliTest, TopDownBmpFrameIsComposedUpright) {
+    const DibPtr frame = MakeFrame(0, 7, 5);
+    const fs::path bottomUp = Frames() / "bottom-up.bmp";
+    ASSERT_TRUE(WriteImage(Kind::kBmp, *frame, bottomUp));
+    std::string bytes = ReadFile(bottomUp);
+    const std::size_t offset = LE32(bytes, 10);
+    const std::size_t stride = 24;  // 7 pixels of 3 bytes, padded to 4
+    ASSERT_EQ(bytes.size(), offset + 5 * stride);
+    std::string topDown = bytes.substr(0, offset);
+    for (int row = 4; row >= 0; --row) {
+        topDown += bytes.substr(offset + row * stride, stride);
+    }
+    const std::uint32_t minusFive = static_cast<std::uint32_t>(-5);
+    for (int i = 0; i < 4; ++i) {
+        topDown[22 + i] = static_cast<char>((minusFive >> (8 * i)) & 0xFF);
+    }
+    const fs::path frameFile = Frames() / "top-down.bmp";
+    WriteText(frameFile, topDown);
+
+    const fs::path output = Out() / "composite.bmp";
+    const RunResult run = Run({"compose", "-o", output.string(), frameFile.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("composite: 7 x 5 pixels\n"), std::string::npos) << run.out;
+    // One frame: the composite is that frame, the same pixels as the bottom-up original.
+    const std::string written = ReadFile(output);
+    EXPECT_EQ(written.substr(LE32(written, 10)), bytes.substr(offset));
+}
+
 TEST_F(CliTest, FormatOptionOverridesTheExtensionAndDashFramesFollowDoubleDash) {
     const DibPtr frame = MakeFrame(0, 12, 9);
     const fs::path dashed = Frames() / "-frame.bmp";

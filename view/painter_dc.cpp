@@ -76,13 +76,18 @@ int PainterDC::StretchDIBits(int xDest, int yDest, int destWidth, int destHeight
     }
 
     // The tile's rows, straight from the block: stored row ySrc (the tile's bottom row) first.
+    // The image starts at the tile's first column rounded down to a multiple of four pixels,
+    // which keeps its first byte 32-bit aligned; the painter works far faster with source
+    // rectangles near the image's own origin than with one thousands of pixels in.
     const qsizetype stride = static_cast<qsizetype>(dib::Stride24(width));
-    const uchar* firstRow = bits + static_cast<qsizetype>(ySrc) * stride;
-    const QImage rows(firstRow, width, srcHeight, stride, QImage::Format_BGR888);
+    const int firstColumn = xSrc & ~3;
+    const int lead = xSrc - firstColumn;
+    const uchar* first = bits + static_cast<qsizetype>(ySrc) * stride + 3 * firstColumn;
+    const QImage rows(first, lead + srcWidth, srcHeight, stride, QImage::Format_BGR888);
     QImage tile;
-    QRectF source(xSrc, 0, srcWidth, srcHeight);
+    QRectF source(lead, 0, srcWidth, srcHeight);
     if (tileMemory_ == TileMemory::Copy) {
-        tile = rows.copy(xSrc, 0, srcWidth, srcHeight);
+        tile = rows.copy(lead, 0, srcWidth, srcHeight);
         source.moveLeft(0);
     } else {
         tile = rows;

@@ -72,23 +72,27 @@ class TestPainterDC : public QObject {
     }
 
     void drawsOnlyTheRequestedSourceRectangle() {
-        // Draw the middle two columns of a 4 x 2 image (rows counted bottom-up in the call).
-        QImage source(4, 2, QImage::Format_RGB32);
-        for (int x = 0; x < 4; ++x) {
-            source.setPixel(x, 0, qRgb(60 * x, 0, 0));  // top row
-            source.setPixel(x, 1, qRgb(0, 60 * x, 0));  // bottom row
+        // Draw two columns from the middle of an 8 x 2 image (rows counted bottom-up in the
+        // call), starting at a column that is not a multiple of four.
+        QImage source(8, 2, QImage::Format_RGB32);
+        for (int x = 0; x < 8; ++x) {
+            source.setPixel(x, 0, qRgb(30 * x, 0, 0));  // top row
+            source.setPixel(x, 1, qRgb(0, 30 * x, 0));  // bottom row
         }
         DibImage* dib = DibFrom(source);
-        QImage canvas = Canvas(40, 40);
-        {
-            QPainter painter(&canvas);
-            PainterDC dc(painter, 100.0, 100.0, canvas.rect());
-            // Source columns 1..3, the top row only (stored row 1), onto 0.2 x 0.1 inch.
-            dc.StretchDIBits(0, 0, 200, -100, 1, 1, 2, 1, dib->Pixels(), dib->InfoHeader());
+        for (const auto memory : {PainterDC::TileMemory::Borrow, PainterDC::TileMemory::Copy}) {
+            QImage canvas = Canvas(40, 40);
+            {
+                QPainter painter(&canvas);
+                PainterDC dc(painter, 100.0, 100.0, canvas.rect(), QPoint(), memory);
+                // Source columns 5..7, the top row only (stored row 1), onto 0.2 x 0.1 inch.
+                dc.StretchDIBits(0, 0, 200, -100, 5, 1, 2, 1, dib->Pixels(), dib->InfoHeader());
+            }
+            QCOMPARE(canvas.pixel(5, 5), qRgb(150, 0, 0));
+            QCOMPARE(canvas.pixel(15, 5), qRgb(180, 0, 0));
+            QCOMPARE(canvas.pixel(25, 5), qRgb(0, 0, 0));  // nothing beyond 0.2 inch
+            QCOMPARE(canvas.pixel(5, 15), qRgb(0, 0, 0));  // the bottom row is not drawn
         }
-        QCOMPARE(canvas.pixel(5, 5), qRgb(60, 0, 0));
-        QCOMPARE(canvas.pixel(15, 5), qRgb(120, 0, 0));
-        QCOMPARE(canvas.pixel(5, 15), qRgb(0, 0, 0));  // the bottom row is not drawn
         DibImage::Free(dib);
     }
 

@@ -355,8 +355,8 @@ int RunCompose(const std::vector<std::string>& args) {
     }
 
     // The composite is as large as the largest frame in each direction; the sizes come from the
-    // headers, so that it can be allocated before any frame is decoded.
-    // Every frame that fails here is named, so that all of them can be put right at once.
+    // headers, so that it can be allocated before any frame is decoded. Every frame that fails
+    // here is named, so that all of them can be put right at once.
     std::vector<FrameSize> sizes(options.frames.size());
     int width = 0;
     int height = 0;

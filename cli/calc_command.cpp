@@ -1,7 +1,7 @@
-// tavelin-cli calc: the size calculator's two conversions with its own rounding rules. A finished
-// size becomes whole lenses rounded to the nearest lens; a pixel count becomes whole lenses
-// rounded up, and its length whole hundredths of a millimetre (mm, cm) or thousandths of an inch.
-#include <cmath>
+// tavelin-cli calc: the size calculator's two conversions, through the same code as the dialog. A
+// finished size becomes whole lenses rounded to the nearest lens; a pixel count becomes whole
+// lenses rounded up, and its length whole hundredths of a millimetre (mm, cm) or thousandths of an
+// inch.
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -11,8 +11,8 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "dialogs/field_rules.h"
 #include "document/composition_settings.h"
-#include "image/muldiv.h"
 
 namespace {
 
@@ -98,6 +98,13 @@ std::optional<UsageError> ParseCalcOptions(const std::vector<std::string>& args,
     return std::nullopt;
 }
 
+// A number as text that reads back as exactly the same double.
+std::string ExactText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
 }  // namespace
 
 int RunCalc(const std::vector<std::string>& args) {
@@ -111,36 +118,25 @@ int RunCalc(const std::vector<std::string>& args) {
     if (auto error = ParseCalcOptions(args, options)) {
         return ReportUsageError(*error);
     }
-    const auto p1000 = static_cast<std::int32_t>(options.pitch * 1000.0);
-    const auto k = options.pixelsPerLens;
-
+    // The arithmetic is the calculator dialog's own, on the texts its fields would hold; the
+    // inputs are already checked, so an empty result means the numbers outgrow 32 bits.
+    const std::string pitch = ExactText(options.pitch);
+    const std::string pixelsPerLens = std::to_string(options.pixelsPerLens);
     if (options.sizeGiven) {
-        // Whole hundredths of a millimetre (mm, cm) or thousandths of an inch, truncated, then
-        // the nearest whole number of lenses.
-        const double scaled =
-            std::trunc(options.size * (options.sizeUnit == kUnitMillimetre ? 100.0 : 1000.0));
-        const std::int32_t denominator = options.sizeUnit == kUnitInch ? 1000000 : 2540000;
-        if (scaled > std::numeric_limits<std::int32_t>::max()) {
+        const std::string pixels = ImageSizeFromFinishedSize(
+            pitch, pixelsPerLens, ExactText(options.size), options.sizeUnit);
+        if (pixels.empty()) {
             return ReportUsageError({"--size: '" + options.sizeText + "' is too large"});
         }
-        const std::int32_t lenses = MulDiv(static_cast<std::int32_t>(scaled), p1000, denominator);
-        const std::uint64_t pixels = static_cast<std::uint64_t>(lenses) * k;
-        if (lenses < 0 || pixels > std::numeric_limits<std::uint32_t>::max()) {
-            return ReportUsageError({"--size: '" + options.sizeText + "' is too large"});
-        }
-        std::printf("%llu pixels\n", static_cast<unsigned long long>(pixels));
+        std::printf("%s pixels\n", pixels.c_str());
         return kExitOk;
     }
-
-    // Whole lenses, rounded up, then their length in the unit asked for.
-    const auto lenses = static_cast<std::int32_t>((options.pixels + k - 1) / k);
-    const std::int32_t length =
-        options.unit == kUnitInch ? MulDiv(lenses, 1000000, p1000) : MulDiv(lenses, 2540000, p1000);
-    if (length < 0) {
+    const FinishedSizeText size = FinishedSizeFromImageSize(
+        pitch, pixelsPerLens, std::to_string(options.pixels), options.unit);
+    if (size.text.empty()) {
         return ReportUsageError(
             {"--pixels: " + std::to_string(options.pixels) + " pixels are too many"});
     }
-    const double value = options.unit == kUnitMillimetre ? length * 0.01 : length * 0.001;
-    std::printf("%.2f %s\n", value, UnitName(options.unit));
+    std::printf("%s %s\n", size.text.c_str(), UnitName(options.unit));
     return kExitOk;
 }

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QFontMetrics>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -27,8 +26,6 @@ namespace {
 // Dialog 138, in dialog units.
 constexpr int kDialogWidth = 278;
 constexpr int kDialogHeight = 203;
-// The closed height of a drop-down list; the template's 64 units include the dropped list.
-constexpr int kComboHeight = 12;
 
 const QString kOpenFilter =
     QStringLiteral("画像ファイル|*.bmp; *.jpg; *.jpeg; *.png|全てのファイル|*.*||");
@@ -73,52 +70,12 @@ CCompositionPanel::CCompositionPanel(QWidget* mainFrame, CTavelinDoc* doc)
 }
 
 void CCompositionPanel::BuildControls() {
-    const QFont font = dlg::DialogFont();
-    setFont(font);
-    const dlg::DialogUnits du(font);
-    setFixedSize(du.X(kDialogWidth), du.Y(kDialogHeight));
-
-    const auto group = [&](const QString& title, int x, int y, int w, int h) {
-        auto* box = new QGroupBox(title, this);
-        dlg::Place(box, 0, du.Rect(x, y, w, h));
-    };
-    const auto label = [&](const QString& text, int x, int y, int w, int h) {
-        auto* l = new QLabel(text, this);
-        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        dlg::Place(l, 0, du.Rect(x, y, w, h));
-        return l;
-    };
-    const auto button = [&](const QString& text, int id, int x, int y, int w, int h) {
-        auto* b = new QPushButton(text, this);
-        b->setAutoDefault(false);
-        dlg::Place(b, id, du.Rect(x, y, w, h));
-        return b;
-    };
-    // maxChars 0: no limit on typing.
-    const auto edit = [&](int id, int x, int y, int w, int h, int maxChars, bool digitsOnly,
-                          bool readOnly) {
-        auto* e = new QLineEdit(this);
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        e->setReadOnly(readOnly);
-        if (maxChars > 0 || digitsOnly) {
-            e->setValidator(
-                new dlg::TypingLimitValidator(e, maxChars > 0 ? maxChars : 32767, digitsOnly));
-        }
-        dlg::Place(e, id, du.Rect(x, y, w, h));
-        return e;
-    };
-    const auto combo = [&](int id, const QStringList& items, int x, int y, int w) {
-        auto* c = new QComboBox(this);
-        c->addItems(items);
-        c->setCurrentIndex(-1);
-        dlg::Place(c, id, du.Rect(x, y, w, kComboHeight));
-        return c;
-    };
+    dlg::TemplateBuilder t(this, kDialogWidth, kDialogHeight);
     const QStringList units = {QStringLiteral("mm"), QStringLiteral("cm"),
                                QStringLiteral("インチ")};
 
     // The controls in template order, which is also the tab order.
-    group(QStringLiteral("画像"), 4, 4, 124, 192);
+    t.Group(QStringLiteral("画像"), 4, 4, 124, 192);
     auto* list = new ImageListWidget(this);
     list->onDoubleClick = [this] { OnImageListDblClk(); };
     m_list = list;
@@ -132,48 +89,48 @@ void CCompositionPanel::BuildControls() {
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSortingEnabled(false);
     m_list->setAllColumnsShowFocus(true);
-    dlg::Place(m_list, dlg::kImageList, du.Rect(8, 16, 88, 120));
-    m_open = button(QStringLiteral("開く"), dlg::kOpen, 100, 28, 24, 12);
-    m_close = button(QStringLiteral("閉じる"), dlg::kClose, 100, 44, 24, 12);
-    m_moveUp = button(QStringLiteral("↑"), dlg::kMoveUp, 100, 68, 24, 12);
-    m_moveDown = button(QStringLiteral("↓"), dlg::kMoveDown, 100, 84, 24, 12);
-    m_display = button(QStringLiteral("表示"), dlg::kDisplay, 100, 108, 24, 12);
-    label(QStringLiteral("画像枚数"), 8, 148, 48, 8);
-    m_sourceCount = edit(dlg::kSourceCount, 60, 148, 36, 12, 0, true, true);
-    label(QStringLiteral("枚"), 100, 148, 8, 8);
-    label(QStringLiteral("画像の最大幅"), 8, 164, 48, 8);
-    m_maxWidth = edit(dlg::kMaxWidth, 60, 164, 36, 12, 0, true, true);
-    label(QStringLiteral("ピクセル"), 100, 164, 26, 8);
-    label(QStringLiteral("画像の最大高さ"), 8, 180, 48, 8);
-    m_maxHeight = edit(dlg::kMaxHeight, 60, 180, 36, 12, 0, true, true);
-    label(QStringLiteral("ピクセル"), 100, 180, 26, 8);
+    t.Add(m_list, dlg::kImageList, 8, 16, 88, 120);
+    m_open = t.Button(QStringLiteral("開く"), dlg::kOpen, 100, 28, 24, 12);
+    m_close = t.Button(QStringLiteral("閉じる"), dlg::kClose, 100, 44, 24, 12);
+    m_moveUp = t.Button(QStringLiteral("↑"), dlg::kMoveUp, 100, 68, 24, 12);
+    m_moveDown = t.Button(QStringLiteral("↓"), dlg::kMoveDown, 100, 84, 24, 12);
+    m_display = t.Button(QStringLiteral("表示"), dlg::kDisplay, 100, 108, 24, 12);
+    t.Label(QStringLiteral("画像枚数"), 8, 148, 48, 8);
+    m_sourceCount = t.Edit(dlg::kSourceCount, 60, 148, 36, 12, 0, true, true);
+    t.Label(QStringLiteral("枚"), 100, 148, 8, 8);
+    t.Label(QStringLiteral("画像の最大幅"), 8, 164, 48, 8);
+    m_maxWidth = t.Edit(dlg::kMaxWidth, 60, 164, 36, 12, 0, true, true);
+    t.Label(QStringLiteral("ピクセル"), 100, 164, 26, 8);
+    t.Label(QStringLiteral("画像の最大高さ"), 8, 180, 48, 8);
+    m_maxHeight = t.Edit(dlg::kMaxHeight, 60, 180, 36, 12, 0, true, true);
+    t.Label(QStringLiteral("ピクセル"), 100, 180, 26, 8);
 
-    group(QStringLiteral("合成"), 132, 4, 140, 192);
-    QLabel* directionLabel = label(QStringLiteral("レンズの方向(&E)"), 140, 16, 48, 8);
-    m_lensDirection = combo(dlg::kLensDirection,
-                            {QStringLiteral("縦ライン"), QStringLiteral("横ライン")}, 192, 16, 48);
+    t.Group(QStringLiteral("合成"), 132, 4, 140, 192);
+    QLabel* directionLabel = t.Label(QStringLiteral("レンズの方向(&E)"), 140, 16, 48, 8);
+    m_lensDirection = t.DropDownList(
+        dlg::kLensDirection, {QStringLiteral("縦ライン"), QStringLiteral("横ライン")}, 192, 16, 48);
     directionLabel->setBuddy(m_lensDirection);
-    QLabel* pplLabel = label(QStringLiteral("レンズあたりの\nピクセル数(&F)"), 140, 32, 44, 16);
-    m_pixelsPerLens = edit(dlg::kPixelsPerLens, 192, 32, 36, 12, 2, true, false);
+    QLabel* pplLabel = t.Label(QStringLiteral("レンズあたりの\nピクセル数(&F)"), 140, 32, 44, 16);
+    m_pixelsPerLens = t.Edit(dlg::kPixelsPerLens, 192, 32, 36, 12, 2, true);
     pplLabel->setBuddy(m_pixelsPerLens);
-    label(QStringLiteral("ピクセル"), 232, 32, 28, 8);
-    QLabel* pitchLabel = label(QStringLiteral("レンズの幅(&L)"), 140, 56, 44, 8);
-    m_lensPitch = edit(dlg::kLensPitch, 192, 56, 36, 12, 6, false, false);
+    t.Label(QStringLiteral("ピクセル"), 232, 32, 28, 8);
+    QLabel* pitchLabel = t.Label(QStringLiteral("レンズの幅(&L)"), 140, 56, 44, 8);
+    m_lensPitch = t.Edit(dlg::kLensPitch, 192, 56, 36, 12, 6, false);
     pitchLabel->setBuddy(m_lensPitch);
-    label(QStringLiteral("LPI"), 232, 56, 10, 8);
-    QLabel* widthLabel = label(QStringLiteral("仕上がり幅(&W)"), 140, 72, 44, 8);
-    m_finishedWidth = edit(dlg::kFinishedWidth, 192, 72, 36, 12, 7, false, false);
+    t.Label(QStringLiteral("LPI"), 232, 56, 10, 8);
+    QLabel* widthLabel = t.Label(QStringLiteral("仕上がり幅(&W)"), 140, 72, 44, 8);
+    m_finishedWidth = t.Edit(dlg::kFinishedWidth, 192, 72, 36, 12, 7, false);
     widthLabel->setBuddy(m_finishedWidth);
-    m_widthUnit = combo(dlg::kWidthUnit, units, 232, 72, 36);
-    QLabel* heightLabel = label(QStringLiteral("仕上がり高(&G)"), 140, 88, 44, 8);
-    m_finishedHeight = edit(dlg::kFinishedHeight, 192, 88, 36, 12, 7, false, false);
+    m_widthUnit = t.DropDownList(dlg::kWidthUnit, units, 232, 72, 36);
+    QLabel* heightLabel = t.Label(QStringLiteral("仕上がり高(&G)"), 140, 88, 44, 8);
+    m_finishedHeight = t.Edit(dlg::kFinishedHeight, 192, 88, 36, 12, 7, false);
     heightLabel->setBuddy(m_finishedHeight);
-    m_heightUnit = combo(dlg::kHeightUnit, units, 232, 88, 36);
+    m_heightUnit = t.DropDownList(dlg::kHeightUnit, units, 232, 88, 36);
     m_aspectLink = new QCheckBox(QStringLiteral("画像の縦横比を保持(&K)"), this);
-    dlg::Place(m_aspectLink, dlg::kAspectLink, du.Rect(136, 104, 80, 8));
-    m_reset = button(QStringLiteral("リセット(&R)"), dlg::kReset, 136, 176, 40, 16);
-    m_apply = button(QStringLiteral("適用(&A)"), dlg::kApply, 180, 176, 40, 16);
-    m_print = button(QStringLiteral("印刷(&P)..."), dlg::kPrint, 224, 176, 40, 16);
+    t.Add(m_aspectLink, dlg::kAspectLink, 136, 104, 80, 8);
+    m_reset = t.Button(QStringLiteral("リセット(&R)"), dlg::kReset, 136, 176, 40, 16);
+    m_apply = t.Button(QStringLiteral("適用(&A)"), dlg::kApply, 180, 176, 40, 16);
+    m_print = t.Button(QStringLiteral("印刷(&P)..."), dlg::kPrint, 224, 176, 40, 16);
 
     // Commands.
     connect(m_open, &QPushButton::clicked, this, &CCompositionPanel::OnOpenImages);
@@ -262,21 +219,9 @@ void CCompositionPanel::closeEvent(QCloseEvent* event) {
 }
 
 void CCompositionPanel::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        // Enter presses the push button that has the focus; anywhere else it does nothing.
-        if (auto* focused = qobject_cast<QPushButton*>(focusWidget());
-            focused != nullptr && focused->isEnabled() && event->modifiers() == Qt::NoModifier) {
-            focused->click();
-        }
-        event->accept();
-        return;
+    if (!dlg::HandleEnterAndEscape(this, event)) {
+        QDialog::keyPressEvent(event);
     }
-    if (key == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 bool CCompositionPanel::eventFilter(QObject* watched, QEvent* event) {

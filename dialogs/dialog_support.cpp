@@ -1,7 +1,13 @@
 #include "dialogs/dialog_support.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <QWidget>
 
@@ -51,6 +57,80 @@ void Place(QWidget* control, int id, const QRect& rect) {
         control->setObjectName(QString::number(id));
     }
     control->setGeometry(rect);
+}
+
+namespace {
+// The closed height of a drop-down list; a template's height for it includes the dropped list.
+constexpr int kDropDownHeight = 12;
+}  // namespace
+
+TemplateBuilder::TemplateBuilder(QDialog* dialog, int widthUnits, int heightUnits)
+    : dialog_(dialog), units_(DialogFont()) {
+    dialog_->setFont(DialogFont());
+    dialog_->setFixedSize(units_.X(widthUnits), units_.Y(heightUnits));
+}
+
+void TemplateBuilder::Add(QWidget* control, int id, int x, int y, int width, int height) {
+    Place(control, id, units_.Rect(x, y, width, height));
+}
+
+void TemplateBuilder::Group(const QString& title, int x, int y, int width, int height) {
+    Place(new QGroupBox(title, dialog_), 0, units_.Rect(x, y, width, height));
+}
+
+QLabel* TemplateBuilder::Label(const QString& text, int x, int y, int width, int height) {
+    auto* label = new QLabel(text, dialog_);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Place(label, 0, units_.Rect(x, y, width, height));
+    return label;
+}
+
+QPushButton* TemplateBuilder::Button(const QString& text, int id, int x, int y, int width,
+                                     int height) {
+    auto* button = new QPushButton(text, dialog_);
+    button->setAutoDefault(false);
+    Place(button, id, units_.Rect(x, y, width, height));
+    return button;
+}
+
+QLineEdit* TemplateBuilder::Edit(int id, int x, int y, int width, int height, int maxChars,
+                                 bool digitsOnly, bool readOnly) {
+    auto* edit = new QLineEdit(dialog_);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setReadOnly(readOnly);
+    if (maxChars > 0 || digitsOnly) {
+        edit->setValidator(
+            new TypingLimitValidator(edit, maxChars > 0 ? maxChars : 32767, digitsOnly));
+    }
+    Place(edit, id, units_.Rect(x, y, width, height));
+    return edit;
+}
+
+QComboBox* TemplateBuilder::DropDownList(int id, const QStringList& items, int x, int y,
+                                         int width) {
+    auto* combo = new QComboBox(dialog_);
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+    Place(combo, id, units_.Rect(x, y, width, kDropDownHeight));
+    return combo;
+}
+
+bool HandleEnterAndEscape(QWidget* dialog, QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(dialog->focusWidget());
+        const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (focused != nullptr && focused->isEnabled() && plain) {
+            focused->click();
+        }
+        event->accept();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
+    return false;
 }
 
 TypingLimitValidator::TypingLimitValidator(QLineEdit* edit, int maxChars, bool digitsOnly)

@@ -10,7 +10,12 @@
 #include <QValidator>
 #include <functional>
 
+class QComboBox;
+class QDialog;
+class QKeyEvent;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 class UiServices;
 
@@ -39,8 +44,37 @@ class DialogUnits {
     int baseY_;
 };
 
-// Sets the object name of a control to its id and places it at a rectangle in dialog units.
+// Sets the object name of a control to its id and places it at a rectangle in pixels.
 void Place(QWidget* control, int id, const QRect& rect);
+
+// Builds a dialog from its template: the dialog gets the dialog font and its fixed size, and each
+// control is placed at its rectangle in dialog units with its id (if any) as object name. Controls
+// are made in template order, which is also the tab order.
+class TemplateBuilder {
+  public:
+    TemplateBuilder(QDialog* dialog, int widthUnits, int heightUnits);
+
+    // Places a control made by the caller.
+    void Add(QWidget* control, int id, int x, int y, int width, int height);
+    void Group(const QString& title, int x, int y, int width, int height);
+    // A label; give it a buddy for its access key.
+    QLabel* Label(const QString& text, int x, int y, int width, int height);
+    // A push button; Enter presses it only while it has the focus (see HandleEnterAndEscape).
+    QPushButton* Button(const QString& text, int id, int x, int y, int width, int height);
+    // A right-aligned edit; `maxChars` 0 leaves typing unlimited.
+    QLineEdit* Edit(int id, int x, int y, int width, int height, int maxChars, bool digitsOnly,
+                    bool readOnly = false);
+    // A drop-down list, nothing selected; only its closed height is laid out.
+    QComboBox* DropDownList(int id, const QStringList& items, int x, int y, int width);
+
+  private:
+    QDialog* dialog_;
+    DialogUnits units_;
+};
+
+// Enter presses the push button that has the focus and does nothing anywhere else; Esc does
+// nothing. Returns true when the key was one of the two (and is consumed).
+bool HandleEnterAndEscape(QWidget* dialog, QKeyEvent* event);
 
 // Limits what the user can type into an edit: at most `maxChars` characters (a text that the
 // program made longer may still be shortened) and, for a digits-only edit, nothing but the

@@ -43,6 +43,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
+    if (!out.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "cannot make %s\n", argv[1]);
+        return 1;
+    }
     ScriptedUi ui;
     SetUi(&ui);
 
@@ -57,7 +61,6 @@ int main(int argc, char** argv) {
 
     CCompositionPanel panel(nullptr, &doc);
     panel.Create();
-    // Close and reopen nothing: a fresh panel rebuilds its list from the document.
     bool ok = Save(&panel, out.filePath(QStringLiteral("screenshot-panel.png")));
 
     CSizeCalculatorDialog calculator;

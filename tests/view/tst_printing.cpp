@@ -1,14 +1,18 @@
 // Printing at physical size over several pages, into a PDF file: the page count, the pages the
 // range selects, and what each page shows, read back by rendering the PDF with pdftoppm
 // (poppler-utils).
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "qt_fixtures.h"
@@ -152,6 +156,24 @@ class TestPrinting : public QObject {
         QCOMPARE(view->OnPreparePrinting(printer), 0);
         QVERIFY(view->PrintPages(printer));
         QVERIFY(!QFile::exists(pdfPath));
+    }
+
+    void previewShowsTheSamePages() {
+        QPrinter printer(QPrinter::HighResolution);
+        UseSmallPaper(printer, pdfPath);
+        view->SetPrinter(&printer);
+        int previewPages = -1;
+        QTimer::singleShot(0, this, [&previewPages] {
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+            QVERIFY(preview != nullptr);
+            previewPages = preview->pageCount();
+            dialog->reject();
+        });
+        view->OnFilePrintPreview();
+        QCOMPARE(previewPages, 4);
+        QVERIFY(!QFile::exists(pdfPath));  // a preview writes nothing
     }
 
     void unwritableOutputReportsFailure() {

@@ -28,6 +28,19 @@ namespace {
 QString ApplicationCaption() {
     return QApplication::applicationName();
 }
+
+// The 1-based index of the filter a dialog reports as selected. With the details hidden some Qt
+// versions report the filter as shown (its name only), others the whole filter.
+int FilterIndexOf(const QString& selected, const QStringList& filters) {
+    for (int i = 0; i < filters.size(); ++i) {
+        const QString& filter = filters[i];
+        if (selected == filter ||
+            selected == filter.left(filter.lastIndexOf(QLatin1String(" (")))) {
+            return i + 1;
+        }
+    }
+    return 1;
+}
 }  // namespace
 
 UiServices::FileDialogResult QtUiServices::GetSaveFileName(QWidget* owner,
@@ -53,8 +66,7 @@ UiServices::FileDialogResult QtUiServices::GetSaveFileName(QWidget* owner,
     }
     result.accepted = true;
     result.paths = QStringList{dialog.selectedFiles().first()};
-    const int chosen = filters.indexOf(dialog.selectedNameFilter());
-    result.filterIndex = chosen >= 0 ? chosen + 1 : 1;
+    result.filterIndex = FilterIndexOf(dialog.selectedNameFilter(), filters);
     return result;
 }
 
@@ -71,8 +83,7 @@ UiServices::FileDialogResult QtUiServices::GetOpenFileNames(QWidget* owner, cons
     }
     result.accepted = true;
     result.paths = dialog.selectedFiles();
-    const int chosen = filters.indexOf(dialog.selectedNameFilter());
-    result.filterIndex = chosen >= 0 ? chosen + 1 : 1;
+    result.filterIndex = FilterIndexOf(dialog.selectedNameFilter(), filters);
     return result;
 }
 

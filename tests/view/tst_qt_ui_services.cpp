@@ -1,0 +1,128 @@
+// The Qt implementation of UiServices, driven headless: the save dialog's filters, its initial
+// filter and the index it reports, no overwrite question from the dialog itself, and the message
+// boxes' icons and buttons.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "view/qt_ui_services.h"
+
+namespace {
+
+const QString kSaveFilter = QString::fromUtf8(
+    "ビットマップ(*.bmp)|*.bmp|PNGファイル(*.png)|*.png|JPEGファイル(*.jpg)|*.jpg; *.jpeg||");
+
+// Runs `answer` on the next modal dialog once it is shown.
+void AnswerNextModal(QObject* context, std::function<void(QWidget*)> answer) {
+    QTimer::singleShot(0, context, [answer] {
+        QWidget* modal = QApplication::activeModalWidget();
+        QVERIFY(modal != nullptr);
+        answer(modal);
+    });
+}
+
+}  // namespace
+
+class TestQtUiServices : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void filtersKeepTheirNamesAndPatterns() {
+        const QStringList expected = {QString::fromUtf8("ビットマップ(*.bmp) (*.bmp)"),
+                                      QString::fromUtf8("PNGファイル(*.png) (*.png)"),
+                                      QString::fromUtf8("JPEGファイル(*.jpg) (*.jpg *.jpeg)")};
+        QCOMPARE(QtNameFilters(kSaveFilter), expected);
+    }
+
+    void saveDialogReportsTheChosenFilterAndNeverAsksToOverwrite() {
+        QTemporaryDir dir;
+        const QString existing = dir.filePath(QStringLiteral("there.jpg"));
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        QString shownFilter;
+        AnswerNextModal(this, [&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog != nullptr);
+            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types != nullptr);
+            shownFilter = types->currentText();  // the initial filter, as the user sees it
+            dialog->selectNameFilter(QtNameFilters(kSaveFilter)[2]);
+            dialog->selectFile(existing);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QtUiServices ui;
+        const UiServices::FileDialogResult result =
+            ui.GetSaveFileName(nullptr, QString(), kSaveFilter, 2);
+        QCOMPARE(shownFilter, QString::fromUtf8("PNGファイル(*.png)"));
+        QVERIFY(result.accepted);
+        QCOMPARE(result.paths, QStringList{existing});
+        QCOMPARE(result.filterIndex, 3);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);  // no question was left open
+    }
+
+    void cancelledSaveDialogReturnsNothing() {
+        AnswerNextModal(this, [](QWidget* modal) { modal->close(); });
+        QtUiServices ui;
+        QVERIFY(!ui.GetSaveFileName(nullptr, QString(), kSaveFilter, 0).accepted);
+    }
+
+    void messageBoxesCarryTheirIconAndButtons() {
+        QtUiServices ui;
+        AnswerNextModal(this, [](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box != nullptr);
+            QCOMPARE(box->icon(), QMessageBox::Critical);
+            QCOMPARE(box->windowTitle(), QStringLiteral("tavelin"));
+            QCOMPARE(box->text(), QString::fromUtf8("画像の保存に失敗しました。"));
+            QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+            box->button(QMessageBox::Ok)->click();
+        });
+        QCOMPARE(ui.MessageBox(nullptr, QString::fromUtf8("画像の保存に失敗しました。"),
+                               QStringLiteral("tavelin"), UiServices::Icon::Error),
+                 UiServices::Button::Ok);
+
+        for (const auto answer : {QMessageBox::Yes, QMessageBox::No}) {
+            AnswerNextModal(this, [answer](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box != nullptr);
+                QCOMPARE(box->icon(), QMessageBox::Warning);
+                QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+                QVERIFY(box->defaultButton() == box->button(QMessageBox::No));
+                box->button(answer)->click();
+            });
+            const UiServices::Button pressed =
+                ui.MessageBox(nullptr, QStringLiteral("x"), QStringLiteral("tavelin"),
+                              UiServices::Icon::Warning, true);
+            QCOMPARE(pressed,
+                     answer == QMessageBox::Yes ? UiServices::Button::Yes : UiServices::Button::No);
+        }
+    }
+
+    void waitCursorNestsAndUnwinds() {
+        QtUiServices ui;
+        ui.BeginWaitCursor();
+        ui.BeginWaitCursor();
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QApplication::changeOverrideCursor(Qt::ArrowCursor);
+        ui.RestoreWaitCursor();
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        ui.EndWaitCursor();
+        ui.EndWaitCursor();
+        ui.EndWaitCursor();  // one too many changes nothing
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+};
+
+QTEST_MAIN(TestQtUiServices)
+#include "tst_qt_ui_services.moc"

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "app/resources.h"
 #include "qt_fixtures.h"
 #include "scripted_ui.h"
 #include "view/tavelin_view.h"
@@ -156,6 +158,31 @@ class TestPrinting : public QObject {
         QCOMPARE(view->OnPreparePrinting(printer), 0);
         QVERIFY(view->PrintPages(printer));
         QVERIFY(!QFile::exists(pdfPath));
+    }
+
+    void printCommandPrintsWhatTheDialogConfirms() {
+        // The print dialog offers the printer's standard papers only: use one it lists.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfPath);
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Portrait,
+                                          QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+        SetFinishedInches(*doc, 8.0, 12.0);
+        view->SetPrinter(&printer);
+        bool asked = false;
+        QTimer::singleShot(0, this, [&asked] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            asked = true;
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QVERIFY(view->OnCommand(ID_FILE_PRINT));
+        QVERIFY(asked);
+        // A6 less the margins is about 3.6 x 5.3 inches: 3 pages across, 3 down.
+        QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A6);
+        QCOMPARE(view->OnPreparePrinting(printer), 9);
+        QCOMPARE(RenderPdf(pdfPath, dir.path()).size(), 9);
+        QVERIFY(ui.boxes.isEmpty());
     }
 
     void previewShowsTheSamePages() {

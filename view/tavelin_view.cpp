@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "app/resources.h"
+#include "dialogs/composition_panel.h"
 #include "document/tavelin_doc.h"
 #include "view/pagination.h"
 #include "view/ui_services.h"
@@ -70,6 +71,7 @@ CTavelinView::CTavelinView(CTavelinDoc* document, QWidget* parent)
 
 CTavelinView::~CTavelinView() {
     m_pDocument->RemoveView(m_nViewId);
+    delete m_pCompositionPanel;  // the view owns the panel it hosts
 }
 
 bool CTavelinView::HasSources() const {

@@ -1,5 +1,9 @@
 #include "image/dib_image.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -20,6 +24,25 @@ std::uint32_t BlockSize(std::int64_t width, std::int64_t height) {
 }
 }  // namespace dib
 
+namespace {
+// Large blocks are filled row after row right after allocation; backing them with huge pages cuts
+// the cost of first touching a fresh 4 KiB page by far (a 36 MB frame faults about 9000 times
+// otherwise). Only advice: where the kernel declines, nothing changes.
+constexpr std::uint32_t kHugePageThreshold = 4u << 20;
+
+void AdviseHugePages(std::uint8_t* bytes, std::uint32_t size) {
+    if (size < kHugePageThreshold) {
+        return;
+    }
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(bytes) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(bytes) + size) & ~(page - 1);
+    if (end > begin) {
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+}
+}  // namespace
+
 DibImage* DibImage::Create(std::int32_t width, std::int32_t height) {
     const std::uint32_t size = dib::BlockSize(width, height);
     if (size == 0) {
@@ -31,6 +54,7 @@ DibImage* DibImage::Create(std::int32_t width, std::int32_t height) {
     if (bytes == nullptr) {
         return nullptr;
     }
+    AdviseHugePages(bytes, size);
     bytes[0] = 'B';
     bytes[1] = 'M';
     WriteLE32(bytes + dib::kOffFileSize, size);

@@ -81,7 +81,7 @@ constexpr std::uint32_t kRoundTripLimit = 1u << 20;
 // is cheap in the application (its pages stay untouched until used) but costs AddressSanitizer
 // hundreds of milliseconds to poison and unpoison, which would stall the search. Sizes the block
 // cannot take at all are still run: they are refused before anything is allocated.
-constexpr std::uint32_t kLargestFuzzedBlock = 32u << 20;
+constexpr std::uint32_t kLargestFuzzedBlock = 4u << 20;
 
 inline std::uint32_t ReadBE16(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 8) | p[1];

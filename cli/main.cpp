@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/huge_pages.h"
 
 #ifndef TAVELIN_VERSION
 #define TAVELIN_VERSION "unknown"
@@ -70,7 +69,6 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     if (command == "compose") {
-        RestartWithHugePages(argv);
         return RunCompose(args);
     }
     if (command == "calc") {

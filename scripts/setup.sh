@@ -20,6 +20,8 @@ packages=(
     poppler-utils xvfb xauth
     # fuzzing with libFuzzer and the sanitizers' runtime
     clang-14 libclang-rt-14-dev
+    # a locale whose decimal point is a comma, to prove numbers are read with "." regardless
+    locales
 )
 
 missing=()
@@ -37,6 +39,14 @@ if ((${#missing[@]})); then
     "${sudo_cmd[@]}" apt-get update
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends \
         "${missing[@]}"
+fi
+
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    sudo_cmd=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo_cmd=(sudo)
+    fi
+    "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "note: de_DE.UTF-8 not available"
 fi
 
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -8,7 +8,25 @@
 #include <cstdlib>
 #include <random>
 
-SafeFileWriter::SafeFileWriter(std::string target) : target_(std::move(target)) {}
+namespace {
+// Saving over a symbolic link replaces the file it points to and keeps the link; a dangling link
+// or any other name is written as it stands.
+std::string ResolveTarget(const std::string& target) {
+    struct stat status {};
+    if (::lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+        return target;
+    }
+    char* resolved = ::realpath(target.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return target;
+    }
+    std::string path(resolved);
+    std::free(resolved);
+    return path;
+}
+}  // namespace
+
+SafeFileWriter::SafeFileWriter(std::string target) : target_(ResolveTarget(target)) {}
 
 SafeFileWriter::~SafeFileWriter() {
     Discard();
@@ -33,6 +51,11 @@ int SafeFileWriter::Open() {
         if (fd >= 0) {
             temp_ = name;
             fd_ = fd;
+            // A file that is replaced keeps its permissions.
+            struct stat old {};
+            if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+                ::fchmod(fd_, old.st_mode & 07777);
+            }
             return fd_;
         }
         if (errno != EEXIST) {
@@ -60,10 +83,14 @@ bool SafeFileWriter::Commit() {
     bool ok = true;
     if (stream_ != nullptr) {
         ok = std::fflush(stream_) == 0 && !std::ferror(stream_);
+        // The data reaches the disk before the new name does, so a crash cannot leave an empty
+        // file where the old one was.
+        ok = ok && ::fsync(fd_) == 0;
         ok = std::fclose(stream_) == 0 && ok;  // closes fd_ as well
         stream_ = nullptr;
     } else {
-        ok = ::close(fd_) == 0;
+        ok = ::fsync(fd_) == 0;
+        ok = ::close(fd_) == 0 && ok;
     }
     fd_ = -1;
     if (ok && ::rename(temp_.c_str(), target_.c_str()) == 0) {

@@ -107,4 +107,33 @@ TEST_F(SafeFileTest, NewFileGetsTheUsualPermissions) {
     EXPECT_EQ(status.st_mode & 0777, 0644u);
 }
 
+TEST_F(SafeFileTest, ReplacedFileKeepsItsPermissions) {
+    const std::string target = dir_.File("picture.bmp");
+    fixtures::WriteFile(target, {'o', 'l', 'd'});
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    SafeFileWriter writer(target);
+    ASSERT_GE(writer.Open(), 0);
+    ASSERT_TRUE(writer.Commit());
+    struct stat status {};
+    ASSERT_EQ(::stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+TEST_F(SafeFileTest, SavingThroughALinkReplacesTheLinkedFileAndKeepsTheLink) {
+    const std::string real = dir_.File("real.bmp");
+    const std::string link = dir_.File("link.bmp");
+    fixtures::WriteFile(real, {'o', 'l', 'd'});
+    ASSERT_EQ(::symlink("real.bmp", link.c_str()), 0);
+    SafeFileWriter writer(link);
+    const int fd = writer.Open();
+    ASSERT_GE(fd, 0);
+    WriteText(fd, "new");
+    ASSERT_TRUE(writer.Commit());
+    struct stat status {};
+    ASSERT_EQ(::lstat(link.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_EQ(fixtures::ReadFile(real), (Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(dir_.Entries().size(), 2u);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -13,6 +14,7 @@
 #include "app/command_target.h"
 #include "app/resources.h"
 #include "app/toolbar_art.h"
+#include "dialogs/composition_panel.h"
 #include "document/tavelin_doc.h"
 #include "view/tavelin_view.h"
 
@@ -173,10 +175,23 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted() && m_pView != nullptr) {
+        m_pView->OnDestroy();
+    }
+}
+
 void CMainFrame::OnCreateClient() {
     m_pView = new CTavelinView(m_pDocument, this);
     setCentralWidget(m_pView);
     connect(m_pView, &CTavelinView::commandStateChanged, this, &CMainFrame::UpdateCommandUI);
+    // The panel's "印刷(&P)..." has no command of its own: it comes to the main window and takes
+    // the route of the Print command.
+    if (CCompositionPanel* panel = m_pView->m_pCompositionPanel) {
+        connect(panel, &CCompositionPanel::printRequested, this,
+                [this] { OnCommand(ID_FILE_PRINT); });
+    }
 }
 
 bool CMainFrame::FrameHandlesCommand(int id) const {

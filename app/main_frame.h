@@ -43,6 +43,9 @@ class CMainFrame : public QMainWindow {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closing the main window ends the program: the composition panel, a window of its own,
+    // goes with it.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     QAction* CreateCommandAction(int id, const QString& text);

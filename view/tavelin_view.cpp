@@ -15,6 +15,7 @@
 
 #include "app/resources.h"
 #include "dialogs/composition_panel.h"
+#include "dialogs/size_calculator_dialog.h"
 #include "document/tavelin_doc.h"
 #include "view/pagination.h"
 #include "view/ui_services.h"
@@ -67,11 +68,24 @@ CTavelinView::CTavelinView(CTavelinDoc* document, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     m_nViewId = m_pDocument->AddView([this] { OnUpdate(); });
     UpdateScrollBars();
+
+    // The composition panel: a window of its own, owned by the main frame, editing this view's
+    // document. It stays hidden until the first update.
+    m_pCompositionPanel = new CCompositionPanel(parent, m_pDocument);
+    if (!m_pCompositionPanel->Create()) {
+        OnDestroy();
+    }
 }
 
 CTavelinView::~CTavelinView() {
     m_pDocument->RemoveView(m_nViewId);
-    delete m_pCompositionPanel;  // the view owns the panel it hosts
+    OnDestroy();
+}
+
+void CTavelinView::OnDestroy() {
+    // The view owns the panel it hosts; deleting it also drops anything still posted to it.
+    delete m_pCompositionPanel;
+    m_pCompositionPanel = nullptr;
 }
 
 bool CTavelinView::HasSources() const {
@@ -81,6 +95,10 @@ bool CTavelinView::HasSources() const {
 void CTavelinView::OnInitialUpdate() {
     SetScrollSizes(QSize(1, 1));
     OnUpdate();
+    // At start-up and after every File New: the panel comes (back) into sight.
+    if (m_pCompositionPanel != nullptr) {
+        m_pCompositionPanel->show();
+    }
 }
 
 void CTavelinView::OnUpdate() {
@@ -156,7 +174,17 @@ bool CTavelinView::HandlesCommand(int id) const {
         case ID_FILE_PRINT:
         case ID_FILE_PRINT_DIRECT:
         case ID_FILE_PRINT_PREVIEW:
+        case ID_TOOLS_SIZE_CALCULATOR:
             return true;
+        // The panel's commands, while the panel exists. Ctrl+Up and Ctrl+Down, which the
+        // accelerator table binds to the panel's move commands, are passed on like File Open
+        // and File Close, so that the keys do what they say.
+        case ID_FILE_OPEN:
+        case ID_FILE_CLOSE:
+        case ID_IMAGE_MOVE_UP:
+        case ID_IMAGE_MOVE_DOWN:
+        case ID_VIEW_COMPOSITION_PANEL:
+            return m_pCompositionPanel != nullptr;
         default:
             return false;
     }
@@ -179,6 +207,24 @@ bool CTavelinView::OnCommand(int id) {
         case ID_FILE_PRINT_PREVIEW:
             OnFilePrintPreview();
             return true;
+        case ID_FILE_OPEN:
+            OnFileOpen();
+            return true;
+        case ID_FILE_CLOSE:
+            OnFileClose();
+            return true;
+        case ID_IMAGE_MOVE_UP:
+            OnImageMoveUp();
+            return true;
+        case ID_IMAGE_MOVE_DOWN:
+            OnImageMoveDown();
+            return true;
+        case ID_VIEW_COMPOSITION_PANEL:
+            OnViewCompositionPanel();
+            return true;
+        case ID_TOOLS_SIZE_CALCULATOR:
+            OnToolsSizeCalculator();
+            return true;
         default:
             return false;
     }
@@ -199,6 +245,51 @@ bool CTavelinView::OnUpdateCommandUI(int id, QAction* action) const {
 
 void CTavelinView::OnUpdateNeedsSources(QAction* action) const {
     action->setEnabled(HasSources());
+}
+
+// The panel's commands run after the current event has been handled, as the panel's own
+// buttons would run them; a panel destroyed in the meantime drops them.
+void CTavelinView::OnFileOpen() {
+    if (m_pCompositionPanel != nullptr) {
+        QMetaObject::invokeMethod(m_pCompositionPanel, &CCompositionPanel::OnOpenImages,
+                                  Qt::QueuedConnection);
+    }
+}
+
+void CTavelinView::OnFileClose() {
+    // Removes the images selected in the panel; the composition itself is never closed.
+    if (m_pCompositionPanel != nullptr) {
+        QMetaObject::invokeMethod(m_pCompositionPanel, &CCompositionPanel::OnCloseImages,
+                                  Qt::QueuedConnection);
+    }
+}
+
+void CTavelinView::OnImageMoveUp() {
+    if (m_pCompositionPanel != nullptr) {
+        QMetaObject::invokeMethod(m_pCompositionPanel, &CCompositionPanel::OnMoveUp,
+                                  Qt::QueuedConnection);
+    }
+}
+
+void CTavelinView::OnImageMoveDown() {
+    if (m_pCompositionPanel != nullptr) {
+        QMetaObject::invokeMethod(m_pCompositionPanel, &CCompositionPanel::OnMoveDown,
+                                  Qt::QueuedConnection);
+    }
+}
+
+void CTavelinView::OnViewCompositionPanel() {
+    // Shows the panel if it was closed (which only hides it), restores it if it was minimized,
+    // and activates it.
+    if (m_pCompositionPanel != nullptr) {
+        m_pCompositionPanel->ShowRestore();
+    }
+}
+
+void CTavelinView::OnToolsSizeCalculator() {
+    // Modal over the main window; nothing is carried from one opening to the next.
+    CSizeCalculatorDialog dialog(this);
+    dialog.exec();
 }
 
 void CTavelinView::ShowSaveFailed() {

@@ -1,7 +1,9 @@
 // The single view of the document: a scrolling area whose scroll range is in logical units
 // (0.001 inch) and which shows the image the document's display index selects at its physical
 // size. It carries the file commands that act on images (Save, Save As), the print commands and
-// the context menu.
+// the context menu, and hosts the composition panel: it creates the panel hidden with itself,
+// shows it at its first update and on its command, posts File Open, File Close and the move keys
+// on to it, and destroys it with itself. It also opens the size calculator.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -22,14 +24,16 @@ class CTavelinView : public QAbstractScrollArea {
     Q_OBJECT
 
   public:
+    // `parent` is the main frame: it owns the composition panel's window.
     explicit CTavelinView(CTavelinDoc* document, QWidget* parent = nullptr);
     ~CTavelinView() override;
 
     CTavelinDoc* GetDocument() const { return m_pDocument; }
 
-    // Document/view protocol. OnInitialUpdate runs at start-up and after every File New;
-    // OnUpdate runs whenever the document updates its views: it recomputes the scroll range and
-    // repaints, and tells the frame to refresh the enabled state of its commands.
+    // Document/view protocol. OnInitialUpdate runs at start-up and after every File New, and
+    // shows the composition panel; OnUpdate runs whenever the document updates its views: it
+    // recomputes the scroll range and repaints, and tells the frame to refresh the enabled
+    // state of its commands.
     void OnInitialUpdate();
     void OnUpdate();
     // Paints the displayed image through the renderer; `deviceArea` is the area being painted,
@@ -56,6 +60,18 @@ class CTavelinView : public QAbstractScrollArea {
     bool OnFilePrintDirect();  // false when the job could not be started
     void OnFilePrintPreview();
     void OnUpdateNeedsSources(QAction* action) const;
+    // Commands of the composition panel and the calculator. File Open, File Close and the move
+    // keys are posted to the panel, which runs them once the current event has been handled.
+    void OnFileOpen();
+    void OnFileClose();
+    void OnImageMoveUp();
+    void OnImageMoveDown();
+    void OnViewCompositionPanel();
+    void OnToolsSizeCalculator();
+
+    // Destroys the composition panel's window; the main frame calls it when it closes, and the
+    // destructor when the view goes. The panel's commands do nothing afterwards.
+    void OnDestroy();
 
     // Printing. OnPreparePrinting gives the number of pages for the printer's current paper
     // (pages across times pages down; 0 when there is nothing to print). OnPrint draws page

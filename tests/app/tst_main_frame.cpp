@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
@@ -14,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include "app/about_dialog.h"
@@ -21,6 +26,8 @@
 #include "app/resources.h"
 #include "app/tavelin_app.h"
 #include "app/toolbar_art.h"
+#include "dialogs/composition_panel.h"
+#include "dialogs/size_calculator_dialog.h"
 #include "document/tavelin_doc.h"
 #include "scripted_ui.h"
 #include "view/device_context.h"
@@ -44,6 +51,21 @@ void AddComposition(CTavelinDoc& doc) {
     doc.m_settings.finishedWidth = 4.0;
     doc.m_settings.finishedHeight = 2.0;
     doc.UpdateAllViews();
+}
+
+// Writes one small BMP frame per name into `dir` and returns their paths.
+QStringList WriteFrames(const QTemporaryDir& dir, const QStringList& names) {
+    QStringList paths;
+    for (int i = 0; i < names.size(); ++i) {
+        QImage image(6 + i, 4, QImage::Format_RGB888);
+        image.fill(QColor(40 * i, 100, 200));
+        const QString path = dir.filePath(names[i]);
+        if (!image.save(path, "BMP")) {
+            return {};
+        }
+        paths << path;
+    }
+    return paths;
 }
 
 struct Item {
@@ -147,13 +169,6 @@ class TestMainFrame : public QObject {
         ui.QueueCancel();
         QTest::keyClick(frame->GetActiveView(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(ui.dialogs.size(), 1);
-        // Ctrl+Up and Ctrl+Down do nothing in the main window.
-        const QPoint scroll = frame->GetActiveView()->GetScrollPosition();
-        QTest::keyClick(frame->GetActiveView(), Qt::Key_Down, Qt::ControlModifier);
-        QTest::keyClick(frame->GetActiveView(), Qt::Key_Up, Qt::ControlModifier);
-        QCOMPARE(frame->GetActiveView()->GetScrollPosition(), scroll);
-        QCOMPARE(doc->m_nDisplayIndex, -1);
-        QCOMPARE(doc->m_sources.size(), size_t{1});
     }
 
     void toolbarHasTheFiveButtons() {
@@ -221,18 +236,22 @@ class TestMainFrame : public QObject {
     }
 
     void commandsAreEnabledByWhatHandlesThem() {
-        const QList<int> alwaysEnabled = {ID_FILE_NEW,     ID_FILE_PRINT_SETUP, ID_APP_EXIT,
-                                          ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,  ID_VIEW_REFRESH,
-                                          ID_APP_ABOUT};
-        // The panel and the calculator are not part of this window yet: their commands are
-        // present and disabled, as are the recent-file placeholder and the move keys.
-        const QList<int> alwaysDisabled = {ID_FILE_OPEN,
-                                           ID_FILE_CLOSE,
-                                           ID_VIEW_COMPOSITION_PANEL,
-                                           ID_TOOLS_SIZE_CALCULATOR,
-                                           ID_FILE_MRU_FILE1,
-                                           ID_IMAGE_MOVE_UP,
-                                           ID_IMAGE_MOVE_DOWN};
+        // The panel's commands (the move keys included) and the calculator are always there.
+        const QList<int> alwaysEnabled = {ID_FILE_NEW,
+                                          ID_FILE_PRINT_SETUP,
+                                          ID_APP_EXIT,
+                                          ID_VIEW_TOOLBAR,
+                                          ID_VIEW_STATUS_BAR,
+                                          ID_VIEW_REFRESH,
+                                          ID_APP_ABOUT,
+                                          ID_FILE_OPEN,
+                                          ID_FILE_CLOSE,
+                                          ID_VIEW_COMPOSITION_PANEL,
+                                          ID_IMAGE_MOVE_UP,
+                                          ID_IMAGE_MOVE_DOWN,
+                                          ID_TOOLS_SIZE_CALCULATOR};
+        // Nothing handles the recent-file placeholder.
+        const QList<int> alwaysDisabled = {ID_FILE_MRU_FILE1};
         const QList<int> needSources = {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT,
                                         ID_FILE_PRINT_PREVIEW};
         const auto check = [&](bool sources) {
@@ -329,10 +348,179 @@ class TestMainFrame : public QObject {
         const QString composite = QString::fromStdString(doc->m_finished.path);
         QVERIFY(QFile::exists(composite));
 
+        // The panel goes with the main window, while the document and its composite remain.
+        QPointer<CCompositionPanel> panel = Panel();
+        QVERIFY(panel->isVisible());
         frame->FindCommandAction(ID_APP_EXIT)->trigger();
         QVERIFY(!frame->isVisible());
+        QVERIFY(panel.isNull());
+        QVERIFY(!frame->GetActiveView()->HandlesCommand(ID_FILE_OPEN));
+        QVERIFY(QFile::exists(composite));
         app.reset();
         QVERIFY(!QFile::exists(composite));
+    }
+
+    void fileOpenIsPostedToThePanel_data() {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("File menu") << "menu";
+        QTest::newRow("toolbar") << "toolbar";
+        QTest::newRow("context menu") << "context";
+        QTest::newRow("Ctrl+O") << "key";
+    }
+    void fileOpenIsPostedToThePanel() {
+        QFETCH(QString, route);
+        QTemporaryDir dir;
+        ui.QueueFiles(WriteFrames(dir, {QStringLiteral("a.bmp"), QStringLiteral("b.bmp")}));
+        Invoke(route, ID_FILE_OPEN, Qt::Key_O);
+        // Posted: the panel runs it once the event loop gets to it.
+        QVERIFY(ui.dialogs.isEmpty());
+        QTRY_COMPARE(doc->m_sources.size(), size_t{2});
+        QCOMPARE(ui.dialogs.size(), 1);
+        QVERIFY(!ui.dialogs[0].save);
+        QCOMPARE(ui.dialogs[0].filter,
+                 QStringLiteral("画像ファイル|*.bmp; *.jpg; *.jpeg; *.png|全てのファイル|*.*||"));
+        QCOMPARE(RowCount(), 3);
+        QCOMPARE(doc->m_nDisplayIndex, 1);
+        QVERIFY(doc->m_finished.image != nullptr);
+        // The views were updated: the commands that need sources are on.
+        QVERIFY(frame->FindCommandAction(ID_FILE_SAVE)->isEnabled());
+    }
+
+    void fileCloseRemovesTheImagesSelectedInThePanel() {
+        QTemporaryDir dir;
+        OpenThroughPanel(WriteFrames(dir, {QStringLiteral("a.bmp"), QStringLiteral("b.bmp"),
+                                           QStringLiteral("c.bmp"), QStringLiteral("d.bmp")}));
+        QCOMPARE(doc->m_sources.size(), size_t{4});
+        const struct {
+            const char* route;
+            int row;
+            QStringList left;
+        } steps[] = {
+            {"menu", 1, {"b.bmp", "c.bmp", "d.bmp"}},
+            {"context", 2, {"b.bmp", "d.bmp"}},
+            {"key", 2, {"b.bmp"}},
+        };
+        for (const auto& step : steps) {
+            SelectPanelRow(step.row);
+            Invoke(QString::fromLatin1(step.route), ID_FILE_CLOSE, Qt::Key_W);
+            QTRY_COMPARE(SourceNames(), step.left);
+            QCOMPARE(RowCount(), static_cast<int>(step.left.size()) + 1);
+        }
+
+        // With no image selected (only the finished image's row), Close does nothing.
+        SelectPanelRow(0);
+        const int composed = ui.waitCursorBegins;
+        Invoke(QStringLiteral("menu"), ID_FILE_CLOSE, Qt::Key_W);
+        QCoreApplication::processEvents();
+        QCOMPARE(SourceNames(), QStringList{"b.bmp"});
+        QCOMPARE(RowCount(), 2);
+        QCOMPARE(ui.waitCursorBegins, composed);  // nothing composed again
+        QVERIFY(ui.boxes.isEmpty());
+        QVERIFY(doc->m_finished.image != nullptr);
+    }
+
+    void moveKeysMoveTheSelectedImage() {
+        QTemporaryDir dir;
+        OpenThroughPanel(WriteFrames(
+            dir, {QStringLiteral("a.bmp"), QStringLiteral("b.bmp"), QStringLiteral("c.bmp")}));
+        QCOMPARE(doc->m_nDisplayIndex, 2);  // c, the last one opened, displayed and selected
+        ActivateFrame();
+        QTest::keyClick(frame->GetActiveView(), Qt::Key_Up, Qt::ControlModifier);
+        QTRY_COMPARE(SourceNames(), (QStringList{"a.bmp", "c.bmp", "b.bmp"}));
+        QCOMPARE(doc->m_nDisplayIndex, 1);  // the display follows c
+        QTest::keyClick(frame->GetActiveView(), Qt::Key_Up, Qt::ControlModifier);
+        QTRY_COMPARE(SourceNames(), (QStringList{"c.bmp", "a.bmp", "b.bmp"}));
+        QTest::keyClick(frame->GetActiveView(), Qt::Key_Down, Qt::ControlModifier);
+        QTRY_COMPARE(SourceNames(), (QStringList{"a.bmp", "c.bmp", "b.bmp"}));
+        QCOMPARE(doc->m_nDisplayIndex, 1);
+        QCOMPARE(ui.boxes.size(), 0);
+    }
+
+    void closedPanelComesBackRestoredWithItsRows() {
+        CCompositionPanel* panel = Panel();
+        QCOMPARE(panel->parentWidget(), frame);  // owned by the main window
+        QVERIFY(panel->isVisible());             // shown by the first update
+        QTemporaryDir dir;
+        OpenThroughPanel(WriteFrames(dir, {QStringLiteral("a.bmp"), QStringLiteral("b.bmp")}));
+        const QStringList rows = RowLabels();
+        QCOMPARE(rows.size(), 3);
+
+        // The close box only hides it; Ctrl+E brings it back with the same rows.
+        QVERIFY(panel->close());
+        QVERIFY(!panel->isVisible());
+        ActivateFrame();
+        QTest::keyClick(frame->GetActiveView(), Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(panel->isVisible());
+        QCOMPARE(RowLabels(), rows);
+        QCOMPARE(doc->m_sources.size(), size_t{2});
+
+        // Minimized, the View menu's item restores it.
+        panel->showMinimized();
+        QVERIFY(panel->isMinimized());
+        MenuAction(ID_VIEW_COMPOSITION_PANEL)->trigger();
+        QVERIFY(!panel->isMinimized());
+        QVERIFY(panel->isVisible());
+
+        // File New brings it back too (through the view's initial update).
+        panel->hide();
+        MenuAction(ID_FILE_NEW)->trigger();
+        QVERIFY(panel->isVisible());
+    }
+
+    void calculatorOpensModallyFromTheToolsMenu() {
+        QWidget* parent = nullptr;
+        QString closeText;
+        bool wasCalculator = false;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* calculator = qobject_cast<CSizeCalculatorDialog*>(modal);
+            auto* close = calculator != nullptr
+                              ? calculator->findChild<QPushButton*>(QStringLiteral("32772"))
+                              : nullptr;
+            if (close == nullptr) {
+                if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                    dialog->done(QDialog::Rejected);  // leave the test's own loop in any case
+                }
+                return;
+            }
+            wasCalculator = true;
+            parent = calculator->parentWidget();
+            closeText = close->text();
+            close->click();
+        });
+        QAction* tools = frame->menuBar()->actions().at(2)->menu()->actions().at(0);
+        QCOMPARE(tools->data().toInt(), ID_TOOLS_SIZE_CALCULATOR);
+        tools->trigger();
+        QVERIFY(wasCalculator);
+        QCOMPARE(parent, static_cast<QWidget*>(frame->GetActiveView()));
+        QCOMPARE(closeText, QStringLiteral("閉じる(&X)"));
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    void panelPrintButtonRunsThePrintCommand() {
+        QTemporaryDir dir;
+        OpenThroughPanel(WriteFrames(dir, {QStringLiteral("a.bmp")}));
+        const QString pdf = dir.filePath(QStringLiteral("print.pdf"));
+        app->GetPrinter()->setOutputFormat(QPrinter::PdfFormat);
+        app->GetPrinter()->setOutputFileName(pdf);
+        bool asked = false;
+        QTimer::singleShot(0, this, [&asked] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* print = qobject_cast<QPrintDialog*>(modal)) {
+                asked = true;
+                QMetaObject::invokeMethod(print, "accept");
+            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                dialog->done(QDialog::Rejected);
+            }
+        });
+        auto* button = Panel()->findChild<QPushButton*>(QStringLiteral("57607"));
+        QVERIFY(button != nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(asked);
+        QFile printed(pdf);
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        QVERIFY(printed.read(5) == "%PDF-");
+        QVERIFY(ui.boxes.isEmpty());
     }
 
     void commandLine_data() {
@@ -369,6 +557,76 @@ class TestMainFrame : public QObject {
     }
 
   private:
+    CCompositionPanel* Panel() const { return frame->GetActiveView()->m_pCompositionPanel; }
+    QTreeWidget* PanelList() const {
+        return Panel()->findChild<QTreeWidget*>(QStringLiteral("1032"));
+    }
+    int RowCount() const { return PanelList()->topLevelItemCount(); }
+    QStringList RowLabels() const {
+        QStringList labels;
+        for (int row = 0; row < RowCount(); ++row) {
+            labels << PanelList()->topLevelItem(row)->text(0);
+        }
+        return labels;
+    }
+    QStringList SourceNames() const {
+        QStringList names;
+        for (const ImageSlot& slot : doc->m_sources) {
+            names << QFileInfo(QFile::decodeName(QByteArray::fromStdString(slot.path))).fileName();
+        }
+        return names;
+    }
+    void OpenThroughPanel(const QStringList& paths) {
+        QVERIFY(!paths.isEmpty());
+        ui.QueueFiles(paths);
+        Panel()->OnOpenImages();
+    }
+    void SelectPanelRow(int row) {
+        PanelList()->setCurrentItem(PanelList()->topLevelItem(row));
+        QVERIFY(PanelList()->topLevelItem(row)->isSelected());
+    }
+    void ActivateFrame() {
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+    }
+    // The action of a command as a main-menu item.
+    QAction* MenuAction(int id) const {
+        for (QAction* popup : frame->menuBar()->actions()) {
+            for (QAction* item : popup->menu()->actions()) {
+                if (item->data().toInt() == id) {
+                    return item;
+                }
+            }
+        }
+        return nullptr;
+    }
+    // Gives a command the way the user does: "menu", "toolbar", "context" (the view's
+    // right-click menu) or "key" (Ctrl with `key`).
+    void Invoke(const QString& route, int id, Qt::Key key) {
+        if (route == QLatin1String("menu")) {
+            QAction* action = MenuAction(id);
+            QVERIFY(action != nullptr && action->isEnabled());
+            action->trigger();
+        } else if (route == QLatin1String("toolbar")) {
+            QWidget* button = frame->m_wndToolBar->widgetForAction(frame->FindCommandAction(id));
+            QVERIFY(qobject_cast<QToolButton*>(button) != nullptr);
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else if (route == QLatin1String("context")) {
+            std::unique_ptr<QMenu> menu(frame->GetActiveView()->CreateContextMenu(nullptr));
+            QAction* found = nullptr;
+            for (QAction* action : menu->actions()) {
+                if (action->data().toInt() == id) {
+                    found = action;
+                }
+            }
+            QVERIFY(found != nullptr && found->isEnabled());
+            found->trigger();
+        } else {
+            ActivateFrame();
+            QTest::keyClick(frame->GetActiveView(), key, Qt::ControlModifier);
+        }
+    }
+
     ScriptedUi ui;
     std::unique_ptr<CTavelinApp> app;
     CMainFrame* frame = nullptr;

@@ -3,11 +3,14 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include "app/resources.h"
+#include "dialogs/composition_panel.h"
 #include "qt_fixtures.h"
 #include "scripted_ui.h"
 #include "view/tavelin_view.h"
@@ -308,8 +311,59 @@ class TestView : public QObject {
             QCOMPARE(menu->defaultAction(), actions[0]);
             QCOMPARE(actions[6]->isEnabled(), withSources);  // Print
             QCOMPARE(actions[7]->isEnabled(), withSources);  // Print Preview
-            QVERIFY(actions[1]->isEnabled());                // Refresh
+            for (const int i : {0, 1, 3, 4}) {               // panel, Refresh, Open, Close
+                QVERIFY2(actions[i]->isEnabled(), qPrintable(actions[i]->objectName()));
+            }
         }
+    }
+
+    void panelIsCreatedHiddenAndShownByTheFirstUpdate() {
+        QWidget mainFrame;
+        auto* hosted = new CTavelinView(doc.get(), &mainFrame);
+        QPointer<CCompositionPanel> panel = hosted->m_pCompositionPanel;
+        QVERIFY(!panel.isNull());
+        // A window of its own, owned by the main frame, already filled but not yet shown.
+        QCOMPARE(panel->parentWidget(), &mainFrame);
+        QVERIFY(panel->isWindow());
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(panel->findChild<QTreeWidget*>(QStringLiteral("1032"))->topLevelItemCount(), 1);
+        hosted->OnInitialUpdate();
+        QVERIFY(panel->isVisible());
+        // The view takes the panel with it; the main frame and the document stay.
+        delete hosted;
+        QVERIFY(panel.isNull());
+    }
+
+    void contextMenuDefaultItemShowsAndRestoresThePanel() {
+        CCompositionPanel* panel = view->m_pCompositionPanel;
+        QVERIFY(panel->isVisible());
+        panel->close();  // the close box only hides it
+        QVERIFY(!panel->isVisible());
+        std::unique_ptr<QMenu> menu(view->CreateContextMenu(nullptr));
+        menu->defaultAction()->trigger();
+        QVERIFY(panel->isVisible());
+        panel->showMinimized();
+        menu->defaultAction()->trigger();
+        QVERIFY(!panel->isMinimized());
+        QVERIFY(panel->isVisible());
+    }
+
+    void commandsPostedToAPanelDestroyedMeanwhileAreDropped() {
+        doc->m_sources.push_back(SlotFrom(Filled(4, 4, qRgb(1, 2, 3))));
+        ui.QueueFiles({dir.filePath(QStringLiteral("never.bmp"))});
+        for (const int id : {ID_FILE_OPEN, ID_FILE_CLOSE, ID_IMAGE_MOVE_UP, ID_IMAGE_MOVE_DOWN}) {
+            QVERIFY(view->OnCommand(id));
+        }
+        view->OnDestroy();
+        QCoreApplication::processEvents();
+        QVERIFY(ui.dialogs.isEmpty());
+        QCOMPARE(doc->m_sources.size(), size_t{1});
+        // Without a panel its commands are no longer the view's (the frame disables them).
+        for (const int id : {ID_FILE_OPEN, ID_FILE_CLOSE, ID_IMAGE_MOVE_UP, ID_IMAGE_MOVE_DOWN,
+                             ID_VIEW_COMPOSITION_PANEL}) {
+            QVERIFY2(!view->HandlesCommand(id), qPrintable(CommandName(id)));
+        }
+        QVERIFY(view->HandlesCommand(ID_TOOLS_SIZE_CALCULATOR));
     }
 
     void refreshFromTheContextMenuUpdatesTheView() {

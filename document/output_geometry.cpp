@@ -34,16 +34,6 @@ int TruncateToInt(double value) {
     return static_cast<int>(value);
 }
 
-int ClampToInt(std::int64_t value) {
-    if (value > std::numeric_limits<int>::max()) {
-        return std::numeric_limits<int>::max();
-    }
-    if (value < std::numeric_limits<int>::min()) {
-        return std::numeric_limits<int>::min();
-    }
-    return static_cast<int>(value);
-}
-
 int ToMils(double length, int unit) {
     switch (unit) {
         case kUnitMillimetre:

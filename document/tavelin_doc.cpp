@@ -47,16 +47,19 @@ bool CTavelinDoc::RemoveSourceImage(int index) {
     return true;
 }
 
-bool CTavelinDoc::SaveImage(int index, const std::string& path, int format) {
-    const ImageSlot* slot = nullptr;
+const ImageSlot* CTavelinDoc::SlotAt(int index) const {
     if (index == -1) {
-        slot = &m_finished;
-    } else if (index >= 0 && static_cast<std::size_t>(index) < m_sources.size()) {
-        slot = &m_sources[static_cast<std::size_t>(index)];
-    } else {
-        return false;
+        return &m_finished;
     }
-    if (slot->image == nullptr) {
+    if (index >= 0 && static_cast<std::size_t>(index) < m_sources.size()) {
+        return &m_sources[static_cast<std::size_t>(index)];
+    }
+    return nullptr;
+}
+
+bool CTavelinDoc::SaveImage(int index, const std::string& path, int format) {
+    const ImageSlot* slot = SlotAt(index);
+    if (slot == nullptr || slot->image == nullptr) {
         return false;
     }
     // The resolution always comes from the finished size, whichever image is saved.

@@ -29,6 +29,8 @@ class CTavelinDoc {
     bool RemoveSourceImage(int index);            // -1 drops the finished image
     bool SaveImage(int index, const std::string& path, int format);
     std::pair<int, int> GetMaxSourceSize() const;
+    // The slot an image index names: -1 the finished image, 0..n-1 a source; null otherwise.
+    const ImageSlot* SlotAt(int index) const;
 
     // Resets everything but the lens direction and deletes the composite file.
     void DeleteContents();

@@ -91,3 +91,9 @@ std::int32_t InfoHeaderWidth(const std::uint8_t* infoHeader) {
 std::int32_t InfoHeaderHeight(const std::uint8_t* infoHeader) {
     return ReadLE32s(infoHeader + dib::kInfoHeight);
 }
+
+bool IsRgb24InfoHeader(const std::uint8_t* infoHeader) {
+    return ReadLE16(infoHeader + dib::kInfoBitCount) == 24 &&
+           ReadLE32(infoHeader + dib::kInfoCompression) == 0 && InfoHeaderWidth(infoHeader) >= 1 &&
+           InfoHeaderHeight(infoHeader) >= 1;
+}

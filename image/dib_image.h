@@ -78,3 +78,6 @@ struct DibImage {
 // Reads the width and height fields of a 40-byte information header.
 std::int32_t InfoHeaderWidth(const std::uint8_t* infoHeader);
 std::int32_t InfoHeaderHeight(const std::uint8_t* infoHeader);
+// True for an uncompressed 24-bit bottom-up raster of at least one pixel: what the JPEG and PNG
+// writers accept.
+bool IsRgb24InfoHeader(const std::uint8_t* infoHeader);

@@ -157,15 +157,11 @@ DibImage* ReadPngFile(const std::string& path) {
 
 bool WritePngFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
                   PhysicalSize physicalSize) {
-    if (ReadLE16(header + dib::kInfoBitCount) != 24 ||
-        ReadLE32(header + dib::kInfoCompression) != 0) {
+    if (!IsRgb24InfoHeader(header)) {
         return false;
     }
     const std::int32_t width = InfoHeaderWidth(header);
     const std::int32_t height = InfoHeaderHeight(header);
-    if (width < 1 || height < 1) {
-        return false;
-    }
 
     // The new file is written beside the target and moved over it only when the library has
     // finished; a failed save leaves whatever was at the target untouched and nothing behind.

@@ -1,21 +1,8 @@
 #include "view/pagination.h"
 
 #include <cstdint>
-#include <limits>
 
 #include "image/muldiv.h"
-
-namespace {
-int ClampToInt(std::int64_t value) {
-    if (value > std::numeric_limits<int>::max()) {
-        return std::numeric_limits<int>::max();
-    }
-    if (value < std::numeric_limits<int>::min()) {
-        return std::numeric_limits<int>::min();
-    }
-    return static_cast<int>(value);
-}
-}  // namespace
 
 int DeviceToMils(int devicePixels, int dotsPerInch) {
     if (dotsPerInch <= 0) {

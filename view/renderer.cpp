@@ -55,15 +55,8 @@ std::int64_t RoundUpToBands(std::int64_t extent, int perBand) {
 void CTavelinDoc::DrawImage(DeviceContext& dc, int index, int originX, int originY) const {
     const StretchModeGuard stretchMode(dc, COLORONCOLOR);
 
-    const ImageSlot* slot = nullptr;
-    if (index == -1) {
-        slot = &m_finished;
-    } else if (index >= 0 && static_cast<std::size_t>(index) < m_sources.size()) {
-        slot = &m_sources[static_cast<std::size_t>(index)];
-    } else {
-        return;
-    }
-    const DibImage* image = slot->image;
+    const ImageSlot* slot = SlotAt(index);
+    const DibImage* image = slot != nullptr ? slot->image : nullptr;
     if (image == nullptr) {
         return;
     }

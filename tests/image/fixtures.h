@@ -1,28 +1,52 @@
 // Small helpers shared by the image tests: a per-test temporary directory, whole-file reads and
 // writes, a builder for BMP byte buffers (so each test can splice exactly the fault it shows into
-// an otherwise valid file), and pixel access on a DibImage.
+// an otherwise valid file), pixel access on a DibImage, top-down R, G, B copies of a picture, and
+// checks for leaked file descriptors and oversized allocations.
 #pragma once
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "image/dib_image.h"
+#include "image/image_slot.h"
+
+// Defined in builds with AddressSanitizer, whose own reservations make address-space
+// measurements meaningless.
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVELIN_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVELIN_UNDER_ASAN 1
+#endif
+#endif
 
 namespace fixtures {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Owns a raster from DibImage::Create or a reader.
+struct ImageDeleter {
+    void operator()(DibImage* image) const { DibImage::Free(image); }
+};
+using ImagePtr = std::unique_ptr<DibImage, ImageDeleter>;
 
 // A fresh directory under $TMPDIR (or /tmp), removed with everything in it on destruction.
 class TempDir {
@@ -78,6 +102,60 @@ inline void WriteFile(const std::string& path, const Bytes& bytes) {
 inline Bytes ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline bool Exists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+// File descriptors this process holds open; equal before and after a call that must close
+// what it opened.
+inline int CountOpenFds() {
+    int count = 0;
+    if (DIR* dir = ::opendir("/proc/self/fd")) {
+        while (dirent* entry = ::readdir(dir)) {
+            count += entry->d_name[0] != '.';
+        }
+        ::closedir(dir);
+    }
+    return count;
+}
+
+// Runs `body` in a child process and returns its exit status: 0 when body returned true and the
+// child's peak address space (VmPeak) grew by less than `limit` bytes meanwhile. Memory that is
+// reserved but never touched shows there, so this catches an allocation of a claimed size even
+// where the pages would never be used. The sanitizers reserve memory of their own, so under them
+// only the result counts.
+inline int RunMeasuringPeak(std::size_t limit, const std::function<bool()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        auto peak = [] {
+            std::size_t kilobytes = 0;
+            if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+                char line[256];
+                while (std::fgets(line, sizeof line, status) != nullptr) {
+                    if (std::strncmp(line, "VmPeak:", 7) == 0) {
+                        kilobytes = std::strtoul(line + 7, nullptr, 10);
+                    }
+                }
+                std::fclose(status);
+            }
+            return kilobytes * 1024;
+        };
+        const std::size_t before = peak();
+        const bool result = body();
+#ifdef TAVELIN_UNDER_ASAN
+        (void)limit;
+        (void)before;
+        const bool small = true;
+#else
+        const bool small = peak() - before < limit;
+#endif
+        ::_exit(!result ? 1 : !small ? 2 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 inline void PutLE16(Bytes& bytes, std::size_t offset, std::uint16_t value) {
@@ -179,6 +257,45 @@ inline void SetPixel(DibImage* image, std::int32_t x, std::int32_t row, Bgr bgr)
     p[0] = bgr.b;
     p[1] = bgr.g;
     p[2] = bgr.r;
+}
+
+// Pixel (x, y) with y counted from the top of the picture, as B, G, R.
+inline const std::uint8_t* PixelFromTop(const DibImage* image, int x, int y) {
+    return image->StoredRow(image->Height() - 1 - y) + 3 * x;
+}
+
+// Top-down R, G, B of a picture: the form the JPEG and PNG libraries and Qt give.
+struct Rgb {
+    int width = 0;
+    int height = 0;
+    Bytes samples;
+    bool operator==(const Rgb& other) const {
+        return width == other.width && height == other.height && samples == other.samples;
+    }
+};
+
+inline Rgb TopDownRgb(const DibImage* image) {
+    Rgb out;
+    out.width = image->Width();
+    out.height = image->Height();
+    for (int y = 0; y < out.height; ++y) {
+        const std::uint8_t* row = image->StoredRow(out.height - 1 - y);
+        for (int x = 0; x < out.width; ++x) {
+            out.samples.insert(out.samples.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
+        }
+    }
+    return out;
+}
+
+// Loads `path` through the same road as the application (probes, then the reader) and gives the
+// picture as top-down R, G, B; false when no reader takes the file.
+inline bool LoadRgb(const std::string& path, Rgb* out) {
+    ImageSlot slot;
+    if (!slot.LoadImageFile(path)) {
+        return false;
+    }
+    *out = TopDownRgb(slot.image);
+    return true;
 }
 
 // A raster whose pixels encode their own position, so a misplaced row or column shows at once.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <memory>
 
 #include "fixtures.h"
 #include "image/bmp_codec.h"
@@ -11,15 +10,11 @@
 using fixtures::Bgr;
 using fixtures::BmpParts;
 using fixtures::Bytes;
+using fixtures::ImagePtr;
 using fixtures::PixelAt;
 namespace bmp = fixtures::bmp;
 
 namespace {
-
-struct ImageDeleter {
-    void operator()(DibImage* image) const { DibImage::Free(image); }
-};
-using ImagePtr = std::unique_ptr<DibImage, ImageDeleter>;
 
 class BmpReadTest : public ::testing::Test {
   protected:

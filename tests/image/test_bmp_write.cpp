@@ -7,23 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <memory>
-
 #include "fixtures.h"
 #include "image/bmp_codec.h"
 
 using fixtures::Bgr;
 using fixtures::Bytes;
 using fixtures::GetLE32;
+using fixtures::ImagePtr;
 using fixtures::PixelAt;
 namespace bmp = fixtures::bmp;
 
 namespace {
-
-struct ImageDeleter {
-    void operator()(DibImage* image) const { DibImage::Free(image); }
-};
-using ImagePtr = std::unique_ptr<DibImage, ImageDeleter>;
 
 bool Save(const DibImage* image, const std::string& path, PhysicalSize size) {
     return WriteBmpFile(image->InfoHeader(), image->Pixels(), path, size);

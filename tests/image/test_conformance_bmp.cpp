@@ -26,7 +26,6 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 
@@ -41,16 +40,12 @@
 #endif
 
 using fixtures::Bgr;
+using fixtures::ImagePtr;
 using fixtures::PixelAt;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ImageDeleter {
-    void operator()(DibImage* image) const { DibImage::Free(image); }
-};
-using ImagePtr = std::unique_ptr<DibImage, ImageDeleter>;
 
 enum class Outcome {
     kMatchesQt,  // loads and equals Qt's decode; rows a short file lacks are black

@@ -2,22 +2,19 @@
 // equal the library's plain decode exactly and Qt's JPEG reader within a small tolerance, and the
 // integer-DCT file stays close to its uncompressed source; the 12-bit file and the Exif-first
 // CMYK file are refused.
-#include <dirent.h>
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "image/dib_image.h"
 #include "image/image_slot.h"
 #include "image/jpeg_codec.h"
+#include "jpeg_fixtures.h"
 
 #ifdef TAVELIN_HAVE_QT
 #include <QByteArray>
@@ -25,6 +22,8 @@
 #include <QImageReader>
 #include <QString>
 #endif
+
+using fixtures::Rgb;
 
 namespace {
 
@@ -46,86 +45,20 @@ bool SuitePresent() {
         GTEST_SKIP() << "JPEG samples not found at " << SuiteDir() << "; nothing to check"; \
     }
 
-int CountOpenFds() {
-    int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/fd")) {
-        while (dirent* entry = ::readdir(dir)) {
-            count += entry->d_name[0] != '.';
-        }
-        ::closedir(dir);
-    }
-    return count;
-}
-
-// Top-down R, G, B of a picture.
-struct Rgb {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> samples;
-};
-
-Rgb FromRaster(const DibImage* image) {
-    Rgb out;
-    out.width = image->Width();
-    out.height = image->Height();
-    for (int y = 0; y < out.height; ++y) {
-        const std::uint8_t* row = image->StoredRow(out.height - 1 - y);
-        for (int x = 0; x < out.width; ++x) {
-            out.samples.insert(out.samples.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
-        }
-    }
-    return out;
-}
-
 // Loads through the same road as the application: probes, then the reader.
 bool Load(const std::string& name, Rgb* out) {
-    ImageSlot slot;
-    if (!slot.LoadImageFile(SuiteFile(name))) {
-        return false;
-    }
-    *out = FromRaster(slot.image);
-    return true;
+    return fixtures::LoadRgb(SuiteFile(name), out);
 }
-
-struct LibraryError {};
-[[noreturn]] void ThrowLibraryError(j_common_ptr) {
-    throw LibraryError();
-}
-void Silent(j_common_ptr, int) {}
 
 // What `djpeg -ppm` gives: the library's decode to R, G, B with its default settings.
 bool PlainDecode(const std::string& path, Rgb* out) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    try {
+        const fixtures::PlainJpeg decoded = fixtures::DecodeJpeg(fixtures::ReadFile(path));
+        *out = decoded;
+        return !decoded.finishFailed;
+    } catch (const fixtures::LibraryError&) {
         return false;
     }
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    errors.error_exit = ThrowLibraryError;
-    errors.emit_message = Silent;
-    bool ok = true;
-    try {
-        jpeg_create_decompress(&cinfo);
-        jpeg_stdio_src(&cinfo, file);
-        jpeg_read_header(&cinfo, TRUE);
-        cinfo.out_color_space = JCS_RGB;
-        jpeg_start_decompress(&cinfo);
-        out->width = static_cast<int>(cinfo.output_width);
-        out->height = static_cast<int>(cinfo.output_height);
-        out->samples.resize(static_cast<std::size_t>(out->width) * out->height * 3);
-        while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW row =
-                &out->samples[static_cast<std::size_t>(cinfo.output_scanline) * out->width * 3];
-            jpeg_read_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_decompress(&cinfo);
-    } catch (const LibraryError&) {
-        ok = false;
-    }
-    jpeg_destroy_decompress(&cinfo);
-    std::fclose(file);
-    return ok;
 }
 
 // The P6 file with 8-bit samples that the integer-DCT sample was encoded from.
@@ -254,7 +187,7 @@ TEST(JpegSamples, MatchesQtsJpegReader) {
 
 TEST(JpegSamples, TwelveBitAndExifFirstCmykAreRefused) {
     SKIP_WITHOUT_SUITE();
-    const int fds = CountOpenFds();
+    const int fds = fixtures::CountOpenFds();
     Rgb ignored;
     // JFIF-first, so the probe takes it; an 8-bit library refuses 12-bit samples.
     EXPECT_TRUE(IsJpegFile(SuiteFile("testorig12.jpg")));
@@ -263,7 +196,7 @@ TEST(JpegSamples, TwelveBitAndExifFirstCmykAreRefused) {
     // Exif first: no probe takes it.
     EXPECT_FALSE(IsJpegFile(SuiteFile("pil_sample_cmyk.jpg")));
     EXPECT_FALSE(Load("pil_sample_cmyk.jpg", &ignored));
-    EXPECT_EQ(CountOpenFds(), fds);
+    EXPECT_EQ(fixtures::CountOpenFds(), fds);
 }
 
 }  // namespace

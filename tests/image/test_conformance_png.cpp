@@ -10,13 +10,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "fixtures.h"
 #include "image/dib_image.h"
 #include "image/image_slot.h"
 #include "image/png_codec.h"
@@ -26,6 +24,8 @@
 #include <QImageReader>
 #include <QString>
 #endif
+
+using fixtures::Rgb;
 
 namespace {
 
@@ -48,53 +48,14 @@ std::vector<std::string> SuiteFiles() {
     return names;
 }
 
-int CountOpenFds() {
-    int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/fd")) {
-        while (dirent* entry = ::readdir(dir)) {
-            count += entry->d_name[0] != '.';
-        }
-        ::closedir(dir);
-    }
-    return count;
-}
-
 // Damaged files carry the feature code x* in the suite's naming.
 bool IsDamaged(const std::string& name) {
     return name[0] == 'x';
 }
 
-// Top-down R, G, B of a picture.
-struct Rgb {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> samples;
-    bool operator==(const Rgb& other) const {
-        return width == other.width && height == other.height && samples == other.samples;
-    }
-};
-
-Rgb FromRaster(const DibImage* image) {
-    Rgb out;
-    out.width = image->Width();
-    out.height = image->Height();
-    for (int y = 0; y < out.height; ++y) {
-        const std::uint8_t* row = image->StoredRow(out.height - 1 - y);
-        for (int x = 0; x < out.width; ++x) {
-            out.samples.insert(out.samples.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
-        }
-    }
-    return out;
-}
-
 // Loads through the same road as the application: probes, then the reader.
 bool Load(const std::string& name, Rgb* out) {
-    ImageSlot slot;
-    if (!slot.LoadImageFile(SuiteDir() + "/" + name)) {
-        return false;
-    }
-    *out = FromRaster(slot.image);
-    return true;
+    return fixtures::LoadRgb(SuiteDir() + "/" + name, out);
 }
 
 // A second decoder that shares nothing with libpng but zlib: chunks, inflate, row filters,
@@ -102,9 +63,7 @@ bool Load(const std::string& name, Rgb* out) {
 // their high byte, sub-byte grey is widened by replication, palette indices are looked up,
 // alpha and tRNS are ignored). Returns false for anything it does not understand.
 bool ReferenceDecode(const std::string& path, Rgb* out) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)),
-                                         std::istreambuf_iterator<char>());
+    const fixtures::Bytes file = fixtures::ReadFile(path);
     auto be32 = [&](std::size_t at) {
         return static_cast<std::uint32_t>(file[at]) << 24 | file[at + 1] << 16 | file[at + 2] << 8 |
                file[at + 3];
@@ -430,7 +389,7 @@ TEST(PngSuite, DamagedFilesAreRefusedAndClosed) {
         {"xdtn0g01.png", true},  {"xcsn0g01.png", true},
     };
     int refused = 0;
-    const int fds = CountOpenFds();
+    const int fds = fixtures::CountOpenFds();
     for (const std::string& name : SuiteFiles()) {
         if (!IsDamaged(name)) {
             continue;
@@ -443,7 +402,7 @@ TEST(PngSuite, DamagedFilesAreRefusedAndClosed) {
         EXPECT_EQ(ReadPngFile(path), nullptr);
         Rgb ignored;
         EXPECT_FALSE(Load(name, &ignored));
-        EXPECT_EQ(CountOpenFds(), fds);
+        EXPECT_EQ(fixtures::CountOpenFds(), fds);
         ++refused;
     }
     EXPECT_EQ(refused, static_cast<int>(passesProbe.size()));

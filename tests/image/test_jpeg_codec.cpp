@@ -1,6 +1,5 @@
 // JPEG probe, reader and writer. Fixtures are encoded in the test with libjpeg itself (or with
 // the writer under test), so each one shows the trap it sets.
-#include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -12,10 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,92 +22,15 @@
 #include "image/dib_image.h"
 #include "image/image_slot.h"
 #include "image/jpeg_codec.h"
+#include "jpeg_fixtures.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVELIN_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVELIN_UNDER_ASAN 1
-#endif
-#endif
+using fixtures::Bytes;
+using fixtures::CountOpenFds;
+using fixtures::ImagePtr;
+using fixtures::PixelFromTop;
+using fixtures::TempDir;
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-// A fresh directory for one test, removed with everything in it afterwards.
-class TempDir {
-  public:
-    TempDir() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tavelin-jpeg-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (::mkdtemp(buffer.data()) != nullptr) {
-            path_ = buffer.data();
-        }
-    }
-    ~TempDir() {
-        for (const std::string& name : Entries()) {
-            std::remove(File(name).c_str());
-        }
-        ::rmdir(path_.c_str());
-    }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        if (DIR* dir = ::opendir(path_.c_str())) {
-            while (dirent* entry = ::readdir(dir)) {
-                const std::string name = entry->d_name;
-                if (name != "." && name != "..") {
-                    names.push_back(name);
-                }
-            }
-            ::closedir(dir);
-        }
-        return names;
-    }
-
-  private:
-    std::string path_;
-};
-
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-bool Exists(const std::string& path) {
-    return ::access(path.c_str(), F_OK) == 0;
-}
-
-int CountOpenFds() {
-    int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/fd")) {
-        while (dirent* entry = ::readdir(dir)) {
-            count += entry->d_name[0] != '.';
-        }
-        ::closedir(dir);
-    }
-    return count;
-}
-
-struct ImageDeleter {
-    void operator()(DibImage* image) const { DibImage::Free(image); }
-};
-using ImagePtr = std::unique_ptr<DibImage, ImageDeleter>;
-
-// Pixel (x, y) with y counted from the top, as B, G, R.
-const std::uint8_t* PixelAt(const DibImage* image, int x, int y) {
-    return image->StoredRow(image->Height() - 1 - y) + 3 * x;
-}
 
 // A raster whose pixels come from `colour(x, y)` (y from the top), returned as R, G, B.
 ImagePtr MakeRaster(int width, int height,
@@ -146,13 +65,7 @@ bool WriteJpeg(const DibImage* image, const std::string& path, PhysicalSize size
     return WriteJpegFile(image->InfoHeader(), image->Pixels(), path, size);
 }
 
-// --- plain libjpeg, for fixtures and as the reference decoder ---------------------------------
-
-struct LibraryError {};
-[[noreturn]] void ThrowLibraryError(j_common_ptr) {
-    throw LibraryError();
-}
-void Silent(j_common_ptr, int) {}
+// --- plain libjpeg, for fixtures and for looking into written files -------------------------
 
 // Encodes top-down interleaved samples to memory. `configure` runs after jpeg_set_defaults.
 Bytes EncodeJpeg(int width, int height, int components, J_COLOR_SPACE space, const Bytes& samples,
@@ -160,7 +73,7 @@ Bytes EncodeJpeg(int width, int height, int components, J_COLOR_SPACE space, con
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors;
     cinfo.err = jpeg_std_error(&errors);
-    errors.error_exit = ThrowLibraryError;
+    errors.error_exit = fixtures::ThrowLibraryError;
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_create_compress(&cinfo);
@@ -188,69 +101,19 @@ Bytes EncodeJpeg(int width, int height, int components, J_COLOR_SPACE space, con
 
 // Top-down R, G, B samples of a raster-sized gradient, for fixtures the writer can't make.
 Bytes GradientSamples(int width, int height) {
-    ImagePtr image = MakeGradient(width, height);
-    Bytes samples;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::uint8_t* p = PixelAt(image.get(), x, y);
-            samples.insert(samples.end(), {p[2], p[1], p[0]});
-        }
-    }
-    return samples;
+    return fixtures::TopDownRgb(MakeGradient(width, height).get()).samples;
 }
 
-struct Decoded {
-    int width = 0;
-    int height = 0;
-    Bytes rgb;  // top-down
-    bool finishFailed = false;
-};
-
-// The library's plain decode to R, G, B with default settings: what the reader must equal.
-Decoded DecodeJpeg(const Bytes& file) {
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    errors.error_exit = ThrowLibraryError;
-    errors.emit_message = Silent;
-    Decoded out;
-    jpeg_create_decompress(&cinfo);
-    try {
-        jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
-        jpeg_read_header(&cinfo, TRUE);
-        cinfo.out_color_space = JCS_RGB;
-        jpeg_start_decompress(&cinfo);
-        out.width = static_cast<int>(cinfo.output_width);
-        out.height = static_cast<int>(cinfo.output_height);
-        out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
-        while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW row =
-                out.rgb.data() + static_cast<std::size_t>(cinfo.output_scanline) * out.width * 3;
-            jpeg_read_scanlines(&cinfo, &row, 1);
-        }
-    } catch (const LibraryError&) {
-        jpeg_destroy_decompress(&cinfo);
-        throw;
-    }
-    try {
-        jpeg_finish_decompress(&cinfo);
-    } catch (const LibraryError&) {
-        out.finishFailed = true;
-    }
-    jpeg_destroy_decompress(&cinfo);
-    return out;
-}
-
-void ExpectEqualsDecode(const DibImage* image, const Decoded& reference) {
+void ExpectEqualsDecode(const DibImage* image, const fixtures::Rgb& reference) {
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->Width(), reference.width);
     ASSERT_EQ(image->Height(), reference.height);
     int mismatches = 0;
     for (int y = 0; y < reference.height; ++y) {
         for (int x = 0; x < reference.width; ++x) {
-            const std::uint8_t* p = PixelAt(image, x, y);
+            const std::uint8_t* p = PixelFromTop(image, x, y);
             const std::uint8_t* q =
-                &reference.rgb[(static_cast<std::size_t>(y) * reference.width + x) * 3];
+                &reference.samples[(static_cast<std::size_t>(y) * reference.width + x) * 3];
             mismatches += p[0] != q[2] || p[1] != q[1] || p[2] != q[0];
         }
     }
@@ -264,11 +127,11 @@ struct Jfif {
 };
 
 Jfif ReadJfifDensity(const std::string& path) {
-    const Bytes file = ReadBytes(path);
+    const Bytes file = fixtures::ReadFile(path);
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr errors;
     cinfo.err = jpeg_std_error(&errors);
-    errors.error_exit = ThrowLibraryError;
+    errors.error_exit = fixtures::ThrowLibraryError;
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
     jpeg_read_header(&cinfo, TRUE);
@@ -311,7 +174,7 @@ TEST(JpegProbe, AcceptsOnlyFilesThatStartWithJfifApp0) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.File("probe");
-        WriteBytes(path, c.bytes);
+        fixtures::WriteFile(path, c.bytes);
         EXPECT_EQ(IsJpegFile(path), c.expected);
     }
     EXPECT_FALSE(IsJpegFile(dir.File("missing.jpg")));
@@ -337,15 +200,15 @@ TEST(JpegRead, EqualsPlainDecodeUprightInBgrOrder) {
     TempDir dir;
     const int width = 37, height = 23;  // odd width: row padding; not a multiple of the MCU
     const Bytes file = EncodeJpeg(width, height, 3, JCS_RGB, GradientSamples(width, height));
-    WriteBytes(dir.File("a.jpg"), file);
+    fixtures::WriteFile(dir.File("a.jpg"), file);
     ImagePtr image(ReadJpegFile(dir.File("a.jpg")));
-    ExpectEqualsDecode(image.get(), DecodeJpeg(file));
+    ExpectEqualsDecode(image.get(), fixtures::DecodeJpeg(file));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->PixelOffset(), dib::kPixelOffset);
     EXPECT_EQ(image->FileSize(), dib::BlockSize(width, height));
     // The source's top-left is red-poor and green-poor, its bottom-right rich in both.
-    EXPECT_LT(PixelAt(image.get(), 0, 0)[1], PixelAt(image.get(), 0, height - 1)[1]);
-    EXPECT_LT(PixelAt(image.get(), 0, 0)[2], PixelAt(image.get(), width - 1, 0)[2]);
+    EXPECT_LT(PixelFromTop(image.get(), 0, 0)[1], PixelFromTop(image.get(), 0, height - 1)[1]);
+    EXPECT_LT(PixelFromTop(image.get(), 0, 0)[2], PixelFromTop(image.get(), width - 1, 0)[2]);
 }
 
 TEST(JpegRead, GreyFileLoadsWithEqualChannels) {
@@ -355,13 +218,13 @@ TEST(JpegRead, GreyFileLoadsWithEqualChannels) {
     for (int i = 0; i < width * height; ++i) {
         grey.push_back(static_cast<std::uint8_t>(i * 255 / (width * height)));
     }
-    WriteBytes(dir.File("grey.jpg"), EncodeJpeg(width, height, 1, JCS_GRAYSCALE, grey));
+    fixtures::WriteFile(dir.File("grey.jpg"), EncodeJpeg(width, height, 1, JCS_GRAYSCALE, grey));
     ASSERT_TRUE(IsJpegFile(dir.File("grey.jpg")));
     ImagePtr image(ReadJpegFile(dir.File("grey.jpg")));
     ASSERT_NE(image, nullptr);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const std::uint8_t* p = PixelAt(image.get(), x, y);
+            const std::uint8_t* p = PixelFromTop(image.get(), x, y);
             ASSERT_EQ(p[0], p[1]);
             ASSERT_EQ(p[1], p[2]);
             EXPECT_NEAR(p[0], grey[static_cast<std::size_t>(y) * width + x], 8);
@@ -379,7 +242,7 @@ TEST(JpegRead, JfifFirstCmykFileIsRefused) {
         jpeg_set_colorspace(c, JCS_CMYK);
         c->write_JFIF_header = TRUE;
     });
-    WriteBytes(dir.File("cmyk.jpg"), file);
+    fixtures::WriteFile(dir.File("cmyk.jpg"), file);
     ASSERT_TRUE(IsJpegFile(dir.File("cmyk.jpg")));
     const int fds = CountOpenFds();
     EXPECT_EQ(ReadJpegFile(dir.File("cmyk.jpg")), nullptr);
@@ -390,12 +253,12 @@ TEST(JpegRead, ProgressiveLoadsLikeBaseline) {
     TempDir dir;
     const int width = 40, height = 24;
     const Bytes samples = GradientSamples(width, height);
-    WriteBytes(dir.File("base.jpg"), EncodeJpeg(width, height, 3, JCS_RGB, samples));
+    fixtures::WriteFile(dir.File("base.jpg"), EncodeJpeg(width, height, 3, JCS_RGB, samples));
     const Bytes progressive =
         EncodeJpeg(width, height, 3, JCS_RGB, samples,
                    [](jpeg_compress_struct* c) { jpeg_simple_progression(c); });
     ASSERT_TRUE(FindMarker(progressive, 0xC2) != 0) << "fixture is not progressive";
-    WriteBytes(dir.File("prog.jpg"), progressive);
+    fixtures::WriteFile(dir.File("prog.jpg"), progressive);
     ImagePtr base(ReadJpegFile(dir.File("base.jpg")));
     ImagePtr prog(ReadJpegFile(dir.File("prog.jpg")));
     ASSERT_NE(base, nullptr);
@@ -412,17 +275,17 @@ TEST(JpegRead, TruncatedFileWithIntactHeaderLoads) {
     const Bytes cut(file.begin(),
                     file.begin() + static_cast<long>(FindMarker(file, 0xDA) +
                                                      (file.size() - FindMarker(file, 0xDA)) / 2));
-    WriteBytes(dir.File("cut.jpg"), cut);
+    fixtures::WriteFile(dir.File("cut.jpg"), cut);
     ImagePtr image(ReadJpegFile(dir.File("cut.jpg")));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->Width(), width);
     EXPECT_EQ(image->Height(), height);
     // The rows the file still holds decode as in the whole file.
-    const Decoded whole = DecodeJpeg(file);
+    const fixtures::PlainJpeg whole = fixtures::DecodeJpeg(file);
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < width; ++x) {
-            const std::uint8_t* p = PixelAt(image.get(), x, y);
-            const std::uint8_t* q = &whole.rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+            const std::uint8_t* p = PixelFromTop(image.get(), x, y);
+            const std::uint8_t* q = &whole.samples[(static_cast<std::size_t>(y) * width + x) * 3];
             ASSERT_EQ(p[2], q[0]) << x << "," << y;
         }
     }
@@ -440,9 +303,9 @@ TEST(JpegRead, ErrorAfterTheLastRowKeepsThePicture) {
     damaged.insert(damaged.end(), file.begin() + static_cast<long>(sos),
                    file.begin() + static_cast<long>(sos + 2 + sosLength));
     damaged.insert(damaged.end(), {0xFF, 0xD9});
-    const Decoded reference = DecodeJpeg(damaged);
+    const fixtures::PlainJpeg reference = fixtures::DecodeJpeg(damaged);
     ASSERT_TRUE(reference.finishFailed) << "fixture does not fail after the rows";
-    WriteBytes(dir.File("tail.jpg"), damaged);
+    fixtures::WriteFile(dir.File("tail.jpg"), damaged);
     ImagePtr image(ReadJpegFile(dir.File("tail.jpg")));
     ExpectEqualsDecode(image.get(), reference);
 }
@@ -481,7 +344,7 @@ TEST(JpegRead, DamagedFilesFailAndCloseTheFile) {
     const int fds = CountOpenFds();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteBytes(dir.File("bad.jpg"), c.bytes);
+        fixtures::WriteFile(dir.File("bad.jpg"), c.bytes);
         ASSERT_TRUE(IsJpegFile(dir.File("bad.jpg")));
         EXPECT_EQ(ReadJpegFile(dir.File("bad.jpg")), nullptr);
         ImageSlot slot;
@@ -489,43 +352,6 @@ TEST(JpegRead, DamagedFilesFailAndCloseTheFile) {
         EXPECT_EQ(CountOpenFds(), fds);
     }
     EXPECT_EQ(ReadJpegFile(dir.File("missing.jpg")), nullptr);
-}
-
-// Runs `body` in a child process and returns its exit status: 0 when body returned true and the
-// child's peak address space (VmPeak) grew by less than `limit` bytes meanwhile. Memory that is
-// reserved but never touched shows there, so this catches an allocation of a claimed size even
-// where the pages would never be used. The sanitizers reserve memory of their own, so under them
-// only the result counts.
-int RunMeasuringPeak(std::size_t limit, const std::function<bool()>& body) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        auto peak = [] {
-            std::size_t kilobytes = 0;
-            if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
-                char line[256];
-                while (std::fgets(line, sizeof line, status) != nullptr) {
-                    if (std::strncmp(line, "VmPeak:", 7) == 0) {
-                        kilobytes = std::strtoul(line + 7, nullptr, 10);
-                    }
-                }
-                std::fclose(status);
-            }
-            return kilobytes * 1024;
-        };
-        const std::size_t before = peak();
-        const bool result = body();
-#ifdef TAVELIN_UNDER_ASAN
-        (void)limit;
-        (void)before;
-        const bool small = true;
-#else
-        const bool small = peak() - before < limit;
-#endif
-        ::_exit(!result ? 1 : !small ? 2 : 0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(JpegRead, HugeDimensionsFailWithoutAllocatingThem) {
@@ -556,8 +382,10 @@ TEST(JpegRead, HugeDimensionsFailWithoutAllocatingThem) {
             file[spectrum + 1] = 5;  // a DC scan with AC coefficients: refused by the library
         }
         const std::string path = dir.File("huge.jpg");
-        WriteBytes(path, file);
-        EXPECT_EQ(RunMeasuringPeak(256u << 20, [&] { return ReadJpegFile(path) == nullptr; }), 0)
+        fixtures::WriteFile(path, file);
+        EXPECT_EQ(
+            fixtures::RunMeasuringPeak(256u << 20, [&] { return ReadJpegFile(path) == nullptr; }),
+            0)
             << "1: the file loaded; 2: the reader reserved memory for the claimed size";
     }
 }
@@ -582,7 +410,8 @@ TEST(JpegWrite, RoundTripKeepsPictureAndLeavesRasterUntouched) {
         for (int y = 0; y < 19; ++y) {
             for (int x = 0; x < width; ++x) {
                 for (int c = 0; c < 3; ++c) {
-                    total += std::abs(PixelAt(image.get(), x, y)[c] - PixelAt(back.get(), x, y)[c]);
+                    total += std::abs(PixelFromTop(image.get(), x, y)[c] -
+                                      PixelFromTop(back.get(), x, y)[c]);
                 }
             }
         }
@@ -603,7 +432,7 @@ TEST(JpegWrite, WritesTheLibrarysDefaultEncodeOfThePixels) {
                                        c->X_density = 0;
                                        c->Y_density = 0;
                                    });
-    const Bytes written = ReadBytes(dir.File("a.jpg"));
+    const Bytes written = fixtures::ReadFile(dir.File("a.jpg"));
     EXPECT_TRUE(written == plain) << "sizes " << written.size() << " and " << plain.size();
     ASSERT_GT(written.size(), 20u);
     EXPECT_EQ(written[11], 1);  // JFIF 1.01
@@ -677,11 +506,11 @@ TEST(JpegWrite, FailedSaveKeepsTheOldFile) {
     TempDir dir;
     const std::string target = dir.File("keep.jpg");
     const Bytes old = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
-    WriteBytes(target, old);
+    fixtures::WriteFile(target, old);
 
     ImagePtr tooWide(DibImage::Create(65501, 1));  // beyond the JPEG format's 65500
     EXPECT_FALSE(WriteJpeg(tooWide.get(), target));
-    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_EQ(fixtures::ReadFile(target), old);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"keep.jpg"});
 
     ImagePtr noisy = MakeRaster(256, 256, [](int x, int y, std::uint8_t* rgb) {
@@ -700,7 +529,7 @@ TEST(JpegWrite, FailedSaveKeepsTheOldFile) {
     int status = -1;
     ::waitpid(child, &status, 0);
     EXPECT_EQ(status, 0) << "the save did not report the write error";
-    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_EQ(fixtures::ReadFile(target), old);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"keep.jpg"});
 
     // And a save that succeeds replaces it.
@@ -713,7 +542,7 @@ TEST(JpegWrite, UnwritableTargetFails) {
     TempDir dir;
     ImagePtr image = MakeGradient(4, 4);
     EXPECT_FALSE(WriteJpeg(image.get(), dir.File("no/such/dir.jpg")));
-    EXPECT_FALSE(Exists(dir.File("no")));
+    EXPECT_FALSE(fixtures::Exists(dir.File("no")));
 }
 
 }  // namespace

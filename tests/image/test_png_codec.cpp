@@ -1,6 +1,5 @@
 // PNG probe, reader and writer. Fixtures are encoded in the test with libpng itself or spliced
 // together chunk by chunk, so each one shows the trap it sets.
-#include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,10 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,92 +18,19 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "fixtures.h"
 #include "image/byte_order.h"
 #include "image/dib_image.h"
 #include "image/image_slot.h"
 #include "image/png_codec.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVELIN_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVELIN_UNDER_ASAN 1
-#endif
-#endif
+using fixtures::Bytes;
+using fixtures::CountOpenFds;
+using fixtures::ImagePtr;
+using fixtures::PixelFromTop;
+using fixtures::TempDir;
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-// A fresh directory for one test, removed with everything in it afterwards.
-class TempDir {
-  public:
-    TempDir() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tavelin-png-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (::mkdtemp(buffer.data()) != nullptr) {
-            path_ = buffer.data();
-        }
-    }
-    ~TempDir() {
-        for (const std::string& name : Entries()) {
-            std::remove(File(name).c_str());
-        }
-        ::rmdir(path_.c_str());
-    }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        if (DIR* dir = ::opendir(path_.c_str())) {
-            while (dirent* entry = ::readdir(dir)) {
-                const std::string name = entry->d_name;
-                if (name != "." && name != "..") {
-                    names.push_back(name);
-                }
-            }
-            ::closedir(dir);
-        }
-        return names;
-    }
-
-  private:
-    std::string path_;
-};
-
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-int CountOpenFds() {
-    int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/fd")) {
-        while (dirent* entry = ::readdir(dir)) {
-            count += entry->d_name[0] != '.';
-        }
-        ::closedir(dir);
-    }
-    return count;
-}
-
-struct ImageDeleter {
-    void operator()(DibImage* image) const { DibImage::Free(image); }
-};
-using ImagePtr = std::unique_ptr<DibImage, ImageDeleter>;
-
-// Pixel (x, y) with y counted from the top, as B, G, R.
-const std::uint8_t* PixelAt(const DibImage* image, int x, int y) {
-    return image->StoredRow(image->Height() - 1 - y) + 3 * x;
-}
 
 // A raster of random pixels; the padding bytes stay zero.
 ImagePtr MakeNoise(int width, int height, unsigned seed = 7) {
@@ -325,43 +248,6 @@ std::size_t FindChunk(const Bytes& file, const char* type) {
     return 0;
 }
 
-// Runs `body` in a child process and returns its exit status: 0 when body returned true and the
-// child's peak address space (VmPeak) grew by less than `limit` bytes meanwhile. Memory that is
-// reserved but never touched shows there, so this catches an allocation of a claimed size even
-// where the pages would never be used. The sanitizers reserve memory of their own, so under them
-// only the result counts.
-int RunMeasuringPeak(std::size_t limit, const std::function<bool()>& body) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        auto peak = [] {
-            std::size_t kilobytes = 0;
-            if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
-                char line[256];
-                while (std::fgets(line, sizeof line, status) != nullptr) {
-                    if (std::strncmp(line, "VmPeak:", 7) == 0) {
-                        kilobytes = std::strtoul(line + 7, nullptr, 10);
-                    }
-                }
-                std::fclose(status);
-            }
-            return kilobytes * 1024;
-        };
-        const std::size_t before = peak();
-        const bool result = body();
-#ifdef TAVELIN_UNDER_ASAN
-        (void)limit;
-        (void)before;
-        const bool small = true;
-#else
-        const bool small = peak() - before < limit;
-#endif
-        ::_exit(!result ? 1 : !small ? 2 : 0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // --- probe ----------------------------------------------------------------------------------
 
 TEST(PngProbe, AcceptsTheSignatureWhateverFollows) {
@@ -387,7 +273,7 @@ TEST(PngProbe, AcceptsTheSignatureWhateverFollows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteBytes(dir.File("probe"), c.bytes);
+        fixtures::WriteFile(dir.File("probe"), c.bytes);
         EXPECT_EQ(IsPngFile(dir.File("probe")), c.expected);
     }
     EXPECT_FALSE(IsPngFile(dir.File("missing.png")));
@@ -537,7 +423,7 @@ TEST(PngRead, EveryColourTypeLoadsAsOpaqueRgbWithStoredValues) {
     for (const ColourCase& c : ColourCases()) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.File("c.png");
-        WriteBytes(path, EncodePng(c.fixture));
+        fixtures::WriteFile(path, EncodePng(c.fixture));
         ASSERT_TRUE(IsPngFile(path));
         ImagePtr image(ReadPngFile(path));
         ASSERT_NE(image, nullptr);
@@ -547,7 +433,7 @@ TEST(PngRead, EveryColourTypeLoadsAsOpaqueRgbWithStoredValues) {
         for (int y = 0; y < c.fixture.height; ++y) {
             for (int x = 0; x < c.fixture.width; ++x) {
                 const auto& rgb = c.expectedRgb[static_cast<std::size_t>(y * c.fixture.width + x)];
-                const std::uint8_t* p = PixelAt(image.get(), x, y);
+                const std::uint8_t* p = PixelFromTop(image.get(), x, y);
                 EXPECT_EQ(p[2], rgb[0]) << "red at " << x << "," << y;
                 EXPECT_EQ(p[1], rgb[1]) << "green at " << x << "," << y;
                 EXPECT_EQ(p[0], rgb[2]) << "blue at " << x << "," << y;
@@ -580,9 +466,9 @@ TEST(PngRead, Adam7LoadsExactlyLikeNonInterlaced) {
             }
             f.rows.push_back(row);
         }
-        WriteBytes(dir.File("plain.png"), EncodePng(f));
+        fixtures::WriteFile(dir.File("plain.png"), EncodePng(f));
         f.interlaced = true;
-        WriteBytes(dir.File("adam7.png"), EncodePng(f));
+        fixtures::WriteFile(dir.File("adam7.png"), EncodePng(f));
         ASSERT_EQ(ReadPngHeader(dir.File("adam7.png")).interlace, PNG_INTERLACE_ADAM7);
         ImagePtr plain(ReadPngFile(dir.File("plain.png")));
         ImagePtr adam7(ReadPngFile(dir.File("adam7.png")));
@@ -593,7 +479,7 @@ TEST(PngRead, Adam7LoadsExactlyLikeNonInterlaced) {
             // And both are the file's pixels, top row first.
             for (int y = 0; y < f.height; ++y) {
                 for (int x = 0; x < f.width; ++x) {
-                    const std::uint8_t* p = PixelAt(adam7.get(), x, y);
+                    const std::uint8_t* p = PixelFromTop(adam7.get(), x, y);
                     const std::uint8_t* q =
                         &f.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(3 * x)];
                     ASSERT_TRUE(p[0] == q[2] && p[1] == q[1] && p[2] == q[0]) << x << "," << y;
@@ -656,7 +542,7 @@ TEST(PngRead, DamagedFilesFailAndCloseTheFile) {
     const int fds = CountOpenFds();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteBytes(dir.File("bad.png"), c.bytes);
+        fixtures::WriteFile(dir.File("bad.png"), c.bytes);
         ASSERT_TRUE(IsPngFile(dir.File("bad.png")));
         EXPECT_EQ(ReadPngFile(dir.File("bad.png")), nullptr);
         ImageSlot slot;
@@ -681,7 +567,7 @@ TEST(PngRead, ErrorAfterTheImageDataKeepsThePicture) {
         f.rows.push_back(row);
     }
     const Bytes good = EncodePng(f);
-    WriteBytes(dir.File("good.png"), good);
+    fixtures::WriteFile(dir.File("good.png"), good);
     ImagePtr reference(ReadPngFile(dir.File("good.png")));
     ASSERT_NE(reference, nullptr);
 
@@ -706,7 +592,7 @@ TEST(PngRead, ErrorAfterTheImageDataKeepsThePicture) {
     const int fds = CountOpenFds();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteBytes(dir.File("tail.png"), c.bytes);
+        fixtures::WriteFile(dir.File("tail.png"), c.bytes);
         ImagePtr image(ReadPngFile(dir.File("tail.png")));
         ASSERT_NE(image, nullptr);
         EXPECT_TRUE(SamePixels(image.get(), reference.get()));
@@ -727,9 +613,11 @@ TEST(PngRead, HugeDimensionsFailWithoutAllocatingThem) {
                           Case{"1 x 2000000", 1, 2000000}}) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.File("huge.png");
-        WriteBytes(path, Concat({Signature(), Ihdr(c.width, c.height, 16, PNG_COLOR_TYPE_RGB_ALPHA),
-                                 Idat(Bytes(64)), Chunk("IEND", {})}));
-        EXPECT_EQ(RunMeasuringPeak(64u << 20, [&] { return ReadPngFile(path) == nullptr; }), 0)
+        fixtures::WriteFile(
+            path, Concat({Signature(), Ihdr(c.width, c.height, 16, PNG_COLOR_TYPE_RGB_ALPHA),
+                          Idat(Bytes(64)), Chunk("IEND", {})}));
+        EXPECT_EQ(
+            fixtures::RunMeasuringPeak(64u << 20, [&] { return ReadPngFile(path) == nullptr; }), 0)
             << "1: the file loaded; 2: the reader reserved memory for the claimed size";
     }
 }
@@ -852,12 +740,12 @@ TEST(PngWrite, FailedSaveKeepsTheOldFile) {
     TempDir dir;
     const std::string target = dir.File("keep.png");
     const Bytes old = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
-    WriteBytes(target, old);
+    fixtures::WriteFile(target, old);
 
     ImagePtr tooWide(DibImage::Create(1000001, 1));  // beyond libpng's width limit
     ASSERT_NE(tooWide, nullptr);
     EXPECT_FALSE(WritePng(tooWide.get(), target));
-    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_EQ(fixtures::ReadFile(target), old);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"keep.png"});
 
     ImagePtr noisy = MakeNoise(256, 256);
@@ -872,7 +760,7 @@ TEST(PngWrite, FailedSaveKeepsTheOldFile) {
     int status = -1;
     ::waitpid(child, &status, 0);
     EXPECT_EQ(status, 0) << "the save did not report the write error";
-    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_EQ(fixtures::ReadFile(target), old);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"keep.png"});
 
     ASSERT_TRUE(WritePng(noisy.get(), target));

@@ -174,7 +174,7 @@ bool ComposeUnderWaitCursor(UiServices& ui, QWidget* owner, const std::function<
     // The step may have changed the cursor meanwhile.
     ui.RestoreWaitCursor();
     if (!ok) {
-        ui.MessageBox(owner, QStringLiteral("仕上がりイメージの合成に失敗しました。"), AppCaption(),
+        ui.MessageBox(owner, LoadStringResource(IDS_COMPOSE_FAILED), AppCaption(),
                       UiServices::Icon::Warning);
     }
     return ok;

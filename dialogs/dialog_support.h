@@ -10,6 +10,8 @@
 #include <QValidator>
 #include <functional>
 
+#include "app/resources.h"
+
 class QComboBox;
 class QDialog;
 class QKeyEvent;
@@ -23,7 +25,7 @@ namespace dlg {
 
 // Caption of the program's message boxes.
 inline QString AppCaption() {
-    return QStringLiteral("tavelin");
+    return LoadStringResource(IDS_APP_NAME);
 }
 
 // The dialogs' font: 9-point "ＭＳ Ｐゴシック", or the proportional Japanese Gothic that stands in

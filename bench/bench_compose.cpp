@@ -146,6 +146,29 @@ void Report(benchmark::State& state, double operation, double sources, double co
     state.counters["x_memcpy_comp"] = Counter(operation / composite);
 }
 
+// Times `operation` once per iteration, each beside a memcpy of all source bytes and one of the
+// composite's bytes, and reports the ratios. `operation` returns false on failure.
+template <typename Operation>
+void TimeEach(benchmark::State& state, Setup& setup, const char* failure, Operation operation) {
+    double elapsedTotal = 0, sources = 0, composite = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const bool ok = operation();
+        benchmark::DoNotOptimize(ok);
+        benchmark::ClobberMemory();
+        const double elapsed = Seconds(start);
+        state.SetIterationTime(elapsed);
+        elapsedTotal += elapsed;
+        sources += setup.MemcpySources();
+        composite += setup.MemcpyComposite();
+        if (!ok) {
+            state.SkipWithError(failure);
+            break;
+        }
+    }
+    Report(state, elapsedTotal, sources, composite);
+}
+
 // The interlacer alone: fill and bands into a plain, already touched buffer.
 void BM_InterlaceBands(benchmark::State& state) {
     Setup& setup = Shared();
@@ -158,23 +181,9 @@ void BM_InterlaceBands(benchmark::State& state) {
     info[0] = 40;
     const std::int32_t size[2] = {kWidth, kHeight};
     std::memcpy(info + 4, size, sizeof size);
-    double operation = 0, sources = 0, composite = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        const bool ok = InterlaceBands(setup.doc, dc, fileHeader, info, setup.composite.data());
-        benchmark::DoNotOptimize(ok);
-        benchmark::ClobberMemory();
-        const double elapsed = Seconds(start);
-        state.SetIterationTime(elapsed);
-        operation += elapsed;
-        sources += setup.MemcpySources();
-        composite += setup.MemcpyComposite();
-        if (!ok) {
-            state.SkipWithError("InterlaceBands failed");
-            break;
-        }
-    }
-    Report(state, operation, sources, composite);
+    TimeEach(state, setup, "InterlaceBands failed", [&] {
+        return InterlaceBands(setup.doc, dc, fileHeader, info, setup.composite.data());
+    });
 }
 
 // The composite file alone: a new name, the mapped file filled and interlaced, the headers, and
@@ -183,23 +192,12 @@ void BM_WriteCompositeFile(benchmark::State& state) {
     Setup& setup = Shared();
     Configure(state, setup);
     BackgroundOnlyDC dc;
-    double operation = 0, sources = 0, composite = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
+    TimeEach(state, setup, "WriteCompositeFile failed", [&] {
         const std::string name = MakeTempFileName();
         const std::uint32_t size = WriteCompositeFile(name, setup.doc, dc);
         ::unlink(name.c_str());
-        const double elapsed = Seconds(start);
-        state.SetIterationTime(elapsed);
-        operation += elapsed;
-        sources += setup.MemcpySources();
-        composite += setup.MemcpyComposite();
-        if (size == 0) {
-            state.SkipWithError("WriteCompositeFile failed");
-            break;
-        }
-    }
-    Report(state, operation, sources, composite);
+        return size != 0;
+    });
 }
 
 // The whole composition as the panel runs it.
@@ -207,22 +205,9 @@ void BM_ComposeFinishedImage(benchmark::State& state) {
     Setup& setup = Shared();
     Configure(state, setup);
     BackgroundOnlyDC dc;
-    double operation = 0, sources = 0, composite = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        const bool ok = setup.doc.ComposeFinishedImage(dc);
-        const double elapsed = Seconds(start);
-        state.SetIterationTime(elapsed);
-        operation += elapsed;
-        sources += setup.MemcpySources();
-        composite += setup.MemcpyComposite();
-        if (!ok) {
-            state.SkipWithError("ComposeFinishedImage failed");
-            break;
-        }
-    }
+    TimeEach(state, setup, "ComposeFinishedImage failed",
+             [&] { return setup.doc.ComposeFinishedImage(dc); });
     setup.doc.RemoveSourceImage(-1);  // deletes the last composite file
-    Report(state, operation, sources, composite);
 }
 
 BENCHMARK(BM_InterlaceBands)

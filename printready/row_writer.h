@@ -1,0 +1,40 @@
+// Where the print-ready engine puts its output: a writer takes the output's rows in order, top row
+// first, and writes them to the file as they come, so the whole output is never held. The file
+// appears at its path only when Finish succeeds; a writer destroyed before that removes what it
+// wrote and leaves any file that was there untouched.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace printready {
+
+enum class OutputFormat { kTiff, kPng, kJpeg, kBmp };
+enum class TiffCompression { kNone, kDeflate, kLzw };
+
+struct OutputSpec {
+    OutputFormat format = OutputFormat::kTiff;
+    std::int64_t width = 0;   // dots
+    std::int64_t height = 0;  // dots
+    int dpiX = 0;             // recorded resolution, dots per inch
+    int dpiY = 0;
+    TiffCompression compression = TiffCompression::kNone;  // TIFF only
+    int quality = 95;                                      // JPEG only
+};
+
+class RowWriter {
+  public:
+    virtual ~RowWriter() = default;
+
+    // Writes the next `count` rows: `count` rows of 3 * width bytes, R, G, B, one after the
+    // other. Returns false when writing fails; Error() then says why.
+    virtual bool WriteRows(const std::uint8_t* rgb, std::int64_t count) = 0;
+
+    // Completes the file and moves it into place. Only valid after every row was written.
+    virtual bool Finish() = 0;
+
+    virtual std::string Error() const = 0;
+};
+
+}  // namespace printready

@@ -37,4 +37,13 @@ class RowWriter {
     virtual std::string Error() const = 0;
 };
 
+// Why `spec` cannot be written in its format (a side beyond what the format's fields or its library
+// can state, a file beyond the format's size limit, a resolution the fields cannot hold), or an
+// empty text when it can. Checked before any work is done.
+std::string CheckOutputSpec(const OutputSpec& spec);
+
+// Opens a writer for `spec` at `path`. Null with `error` set when the file cannot be started.
+std::unique_ptr<RowWriter> OpenRowWriter(const std::string& path, const OutputSpec& spec,
+                                         std::string& error);
+
 }  // namespace printready

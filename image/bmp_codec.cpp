@@ -61,23 +61,6 @@ std::size_t ReadAt(int fd, std::uint64_t offset, void* buffer, std::size_t count
     return done;
 }
 
-bool WriteAll(int fd, const void* buffer, std::uint64_t count) {
-    const auto* in = static_cast<const std::uint8_t*>(buffer);
-    while (count > 0) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, 1u << 30));
-        const ssize_t put = ::write(fd, in, want);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            return false;
-        }
-        in += put;
-        count -= static_cast<std::uint64_t>(put);
-    }
-    return true;
-}
-
 // Bytes one row of `width` pixels of `bitCount` bits occupies in a file: whole 32-bit words.
 // Computed in 64 bits, so no header value can make it wrap.
 std::uint64_t SourceStride(std::uint64_t width, std::uint64_t bitCount) {
@@ -282,6 +265,13 @@ DibImage* ReadBmpFile(const std::string& path) {
 
 bool WriteBmpFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
                   PhysicalSize physicalSize) {
+    std::string error;
+    return WriteBmpFile(header, pixels, path, physicalSize, error);
+}
+
+bool WriteBmpFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
+                  PhysicalSize physicalSize, std::string& error) {
+    error = "the image cannot be stored as a BMP file";  // until a reason more precise is known
     std::uint8_t info[dib::kInfoHeaderSize];
     std::memcpy(info, header, sizeof info);
     WriteLE32(info + dib::kInfoSize, dib::kInfoHeaderSize);
@@ -329,6 +319,7 @@ bool WriteBmpFile(const std::uint8_t* header, const std::uint8_t* pixels, const 
                                      SourceStride(static_cast<std::uint64_t>(width), bitCount);
     const std::uint64_t pixelOffset = dib::kPixelOffset + 4 * entries;
     if (pixelOffset + pixelBytes > std::numeric_limits<std::uint32_t>::max()) {
+        error = "the image is too large for a BMP file (4 GiB at most)";
         return false;
     }
 
@@ -337,6 +328,7 @@ bool WriteBmpFile(const std::uint8_t* header, const std::uint8_t* pixels, const 
     const std::size_t headBytes = static_cast<std::size_t>(pixelOffset);
     std::unique_ptr<std::uint8_t[]> head(new (std::nothrow) std::uint8_t[headBytes]());
     if (!head) {
+        error = "out of memory";
         return false;
     }
     head[0] = 'B';
@@ -352,12 +344,11 @@ bool WriteBmpFile(const std::uint8_t* header, const std::uint8_t* pixels, const 
     // The new file is written beside the target and renamed over it only when complete, so a
     // failed save leaves any earlier file at the path as it was.
     SafeFileWriter writer(path);
-    const int fd = writer.Open();
-    if (fd < 0) {
-        return false;
+    if (writer.Open() >= 0 && writer.Write(head.get(), headBytes) &&
+        writer.Write(pixels, static_cast<std::size_t>(pixelBytes)) && writer.Commit()) {
+        error.clear();
+        return true;
     }
-    if (!WriteAll(fd, head.get(), headBytes) || !WriteAll(fd, pixels, pixelBytes)) {
-        return false;
-    }
-    return writer.Commit();
+    error = writer.Error();
+    return false;
 }

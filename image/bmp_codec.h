@@ -18,3 +18,6 @@ DibImage* ReadBmpFile(const std::string& path);
 // `physicalSize`. An existing file at `path` is replaced only once the new one is complete.
 bool WriteBmpFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
                   PhysicalSize physicalSize);
+// The same; when it fails, `error` says why (a system error text or a sentence).
+bool WriteBmpFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
+                  PhysicalSize physicalSize, std::string& error);

@@ -176,7 +176,15 @@ DibImage* ReadJpegFile(const std::string& path) {
 
 bool WriteJpegFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
                    PhysicalSize physicalSize) {
+    std::string error;
+    return WriteJpegFile(header, pixels, path, physicalSize, error);
+}
+
+bool WriteJpegFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
+                   PhysicalSize physicalSize, std::string& error) {
+    error.clear();
     if (!IsRgb24InfoHeader(header)) {
+        error = "the image is not a 24-bit raster";
         return false;
     }
     const std::int32_t width = InfoHeaderWidth(header);
@@ -187,6 +195,7 @@ bool WriteJpegFile(const std::uint8_t* header, const std::uint8_t* pixels, const
     SafeFileWriter output(path);
     std::FILE* file = output.OpenStream();
     if (file == nullptr) {
+        error = output.Error();
         return false;
     }
     jpeg_compress_struct cinfo{};
@@ -224,7 +233,16 @@ bool WriteJpegFile(const std::uint8_t* header, const std::uint8_t* pixels, const
         written = true;
     } catch (const jpeg_exception&) {
     } catch (const std::bad_alloc&) {
+        error = "out of memory";
     }
     jpeg_destroy_compress(&cinfo);
-    return written && output.Commit();
+    if (written && output.Commit()) {
+        return true;
+    }
+    if (!output.Error().empty()) {
+        error = output.Error();  // the file's own failure comes first
+    } else if (error.empty()) {
+        error = "the JPEG library failed";
+    }
+    return false;
 }

@@ -19,6 +19,9 @@ bool IsJpegFile(const std::string& path);
 DibImage* ReadJpegFile(const std::string& path);
 bool WriteJpegFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
                    PhysicalSize physicalSize);
+// The same; when it fails, `error` says why (a system error text or a sentence).
+bool WriteJpegFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
+                   PhysicalSize physicalSize, std::string& error);
 
 // Exchanges the first and third byte of each of `count` 3-byte pixels.
 void SwapRedBlue(std::uint8_t* row, std::size_t count);

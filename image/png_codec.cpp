@@ -157,7 +157,15 @@ DibImage* ReadPngFile(const std::string& path) {
 
 bool WritePngFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
                   PhysicalSize physicalSize) {
+    std::string error;
+    return WritePngFile(header, pixels, path, physicalSize, error);
+}
+
+bool WritePngFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
+                  PhysicalSize physicalSize, std::string& error) {
+    error.clear();
     if (!IsRgb24InfoHeader(header)) {
+        error = "the image is not a 24-bit raster";
         return false;
     }
     const std::int32_t width = InfoHeaderWidth(header);
@@ -168,10 +176,12 @@ bool WritePngFile(const std::uint8_t* header, const std::uint8_t* pixels, const 
     SafeFileWriter output(path);
     std::FILE* file = output.OpenStream();
     if (file == nullptr) {
+        error = output.Error();
         return false;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr) {
+        error = "out of memory";
         return false;
     }
     png_set_error_fn(png, nullptr, ThrowPngError, DropWarning);
@@ -207,5 +217,9 @@ bool WritePngFile(const std::uint8_t* header, const std::uint8_t* pixels, const 
     } catch (const png_exception&) {
     }
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-    return written && output.Commit();
+    if (written && output.Commit()) {
+        return true;
+    }
+    error = output.Error().empty() ? "the PNG library failed" : output.Error();
+    return false;
 }

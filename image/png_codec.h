@@ -17,3 +17,6 @@ bool IsPngFile(const std::string& path);
 DibImage* ReadPngFile(const std::string& path);
 bool WritePngFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
                   PhysicalSize physicalSize);
+// The same; when it fails, `error` says why (a system error text or a sentence).
+bool WritePngFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
+                  PhysicalSize physicalSize, std::string& error);

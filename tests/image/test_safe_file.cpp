@@ -18,6 +18,9 @@
 #include <cstring>
 
 #include "fixtures.h"
+#include "image/bmp_codec.h"
+#include "image/jpeg_codec.h"
+#include "image/png_codec.h"
 
 using fixtures::Bytes;
 using Access = SafeFileWriter::Access;
@@ -467,6 +470,44 @@ TEST_F(SafeFileTest, CheckFindsAFolderThatCannotBeWritten) {
     });
     EXPECT_TRUE(refused);
     EXPECT_TRUE(EntriesOf(folder).empty());
+}
+
+// --- The three writers ----------------------------------------------------------------------
+
+using Writer = bool (*)(const std::uint8_t*, const std::uint8_t*, const std::string&, PhysicalSize,
+                        std::string&);
+
+// Each writer streams, so a FIFO receives exactly the file it would write to disk; and a save
+// that cannot be made hands its reason to the caller.
+TEST_F(SafeFileTest, EachWriterStreamsIntoAFifoAndReportsWhyItCannotSave) {
+    const fixtures::ImagePtr image(DibImage::Create(9, 7));
+    ASSERT_TRUE(image);
+    for (std::size_t i = 0; i < image->Stride() * 7; ++i) {
+        image->Pixels()[i] = static_cast<std::uint8_t>(i * 37);
+    }
+    const std::string fifo = dir_.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const Writer write : {Writer{WriteBmpFile}, Writer{WritePngFile}, Writer{WriteJpegFile}}) {
+        std::string error = "stale";
+        ASSERT_TRUE(write(image->InfoHeader(), image->Pixels(), dir_.File("file"), {}, error));
+        EXPECT_EQ(error, "");
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        ASSERT_TRUE(write(image->InfoHeader(), image->Pixels(), fifo, {}, error)) << error;
+        Bytes received(1 << 16);
+        const ssize_t got = ::read(reader, received.data(), received.size());
+        ::close(reader);
+        ASSERT_GT(got, 0);
+        received.resize(static_cast<std::size_t>(got));
+        EXPECT_EQ(received, fixtures::ReadFile(dir_.File("file")));
+        EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
+
+        EXPECT_FALSE(write(image->InfoHeader(), image->Pixels(), dir_.File("no/file"), {}, error));
+        EXPECT_EQ(error, std::strerror(ENOENT));
+        EXPECT_FALSE(write(image->InfoHeader(), image->Pixels(), dir_.path(), {}, error));
+        EXPECT_EQ(error, std::strerror(EISDIR));
+    }
+    EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"fifo", "file"}));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // decoded frames are in memory at any time.
 #include <pthread.h>
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -30,6 +29,7 @@
 #include "image/jpeg_codec.h"
 #include "image/muldiv.h"
 #include "image/png_codec.h"
+#include "image/safe_file.h"
 
 namespace {
 
@@ -180,20 +180,6 @@ std::optional<UsageError> ParseComposeOptions(const std::vector<std::string>& ar
     return std::nullopt;
 }
 
-// The directory the output goes into must exist, and the output must not be a directory: found
-// out before the frames are decoded rather than after.
-bool OutputPlaceExists(const std::string& output) {
-    const std::size_t slash = output.find_last_of('/');
-    const std::string directory = slash == std::string::npos ? "."
-                                  : slash == 0               ? "/"
-                                                             : output.substr(0, slash);
-    struct stat info;
-    if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        return false;
-    }
-    return !(::stat(output.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
-}
-
 // The resolution the writer of `format` records for a w x h composite at `size` (0.01 mm), as
 // the values stored in the file.
 struct Resolution {
@@ -314,17 +300,19 @@ int InterlaceFrames(const CompositeRaster& composite, const std::vector<std::str
     return -1;
 }
 
-bool WriteOutput(int format, const DibImage& image, const std::string& path, PhysicalSize size) {
+bool WriteOutput(int format, const DibImage& image, const std::string& path, PhysicalSize size,
+                 std::string& error) {
     const std::uint8_t* header = image.InfoHeader();
     const std::uint8_t* pixels = image.Pixels();
     switch (format) {
         case kSaveBmp:
-            return WriteBmpFile(header, pixels, path, size);
+            return WriteBmpFile(header, pixels, path, size, error);
         case kSavePng:
-            return WritePngFile(header, pixels, path, size);
+            return WritePngFile(header, pixels, path, size, error);
         case kSaveJpeg:
-            return WriteJpegFile(header, pixels, path, size);
+            return WriteJpegFile(header, pixels, path, size, error);
         default:
+            error = "no format to write";
             return false;
     }
 }
@@ -349,8 +337,8 @@ int RunCompose(const std::vector<std::string>& args) {
     if (auto error = ParseComposeOptions(args, options)) {
         return ReportUsageError(*error);
     }
-    if (!OutputPlaceExists(options.output)) {
-        std::fprintf(stderr, "%s: cannot be written\n", options.output.c_str());
+    if (const std::string why = SafeFileWriter::Check(options.output); !why.empty()) {
+        std::fprintf(stderr, "%s: cannot be written: %s\n", options.output.c_str(), why.c_str());
         return kExitFailure;
     }
 
@@ -417,12 +405,13 @@ int RunCompose(const std::vector<std::string>& args) {
     }
 
     bool written = false;
+    std::string error;
     {
         TerminationSignalsDeferred deferred;
-        written = WriteOutput(options.format, *composite, options.output, physical);
+        written = WriteOutput(options.format, *composite, options.output, physical, error);
     }
     if (!written) {
-        std::fprintf(stderr, "%s: cannot be written\n", options.output.c_str());
+        std::fprintf(stderr, "%s: cannot be written: %s\n", options.output.c_str(), error.c_str());
         return kExitFailure;
     }
 

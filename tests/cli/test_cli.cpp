@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "document/tavelin_doc.h"
@@ -530,10 +533,13 @@ TEST_F(CliTest, UnloadableFrameWritesNothingAndKeepsAnExistingOutput) {
 
 TEST_F(CliTest, OutputThatCannotBeWrittenExitsWith1) {
     const std::vector<std::string> frames = WriteFrames({{Kind::kBmp, 10, 10}});
-    for (const fs::path& output : {Out() / "no-such-dir" / "a.bmp", Out()}) {
+    const std::pair<fs::path, int> cases[] = {{Out() / "no-such-dir" / "a.bmp", ENOENT},
+                                              {Out(), EISDIR}};
+    for (const auto& [output, reason] : cases) {
         const RunResult run = Run({"compose", "--format", "png", "-o", output.string(), frames[0]});
         EXPECT_EQ(run.exitCode, 1) << output;
-        EXPECT_EQ(run.err, output.string() + ": cannot be written\n");
+        EXPECT_EQ(run.err,
+                  output.string() + ": cannot be written: " + std::strerror(reason) + "\n");
     }
     EXPECT_TRUE(fs::is_empty(Out()));
 }

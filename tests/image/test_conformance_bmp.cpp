@@ -1,4 +1,4 @@
-// Every file of the public BMP suite (../shared/testsuites/bmpsuite) through ReadBmpFile and
+// Every file of the public BMP suite (tests/data/bmpsuite) through ReadBmpFile and
 // LoadImageFile. Files that load are compared pixel for pixel with Qt's BMP decoder, an
 // independent implementation; files with an undecoded bit count must come out all black; the
 // compressed, bit-field, malformed and foreign files must be refused without a crash.
@@ -160,16 +160,16 @@ const std::map<std::string, Expectation>& Expectations() {
 }
 
 std::string SuiteDir() {
-    return std::string(TAVELIN_SHARED_DIR) + "/testsuites/bmpsuite";
+    return std::string(TAVELIN_TEST_DATA_DIR) + "/bmpsuite";
 }
 
-#define SKIP_WITHOUT_SUITE()                                                                \
-    if (!fs::is_directory(SuiteDir())) {                                                    \
-        GTEST_SKIP() << "BMP suite not found at " << SuiteDir() << "; conformance skipped"; \
-    }
+// A missing file is caught by the comparison of the folder with the table below and by the test
+// of that file; a missing folder stops every test here.
+#define ASSERT_SUITE_PRESENT() \
+    ASSERT_TRUE(fs::is_directory(SuiteDir())) << "BMP suite not found at " << SuiteDir()
 
 TEST(BmpSuite, EveryFileOfTheSuiteHasAnExpectation) {
-    SKIP_WITHOUT_SUITE();
+    ASSERT_SUITE_PRESENT();
     std::set<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(SuiteDir())) {
         if (entry.path().extension() == ".bmp") {
@@ -244,7 +244,7 @@ std::uint8_t Widen5(std::uint8_t shifted) {
 class BmpSuiteFile : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(BmpSuiteFile, HasTheExpectedOutcome) {
-    SKIP_WITHOUT_SUITE();
+    ASSERT_SUITE_PRESENT();
     const std::string name = GetParam();
     const std::string path = SuiteDir() + "/" + name;
     ASSERT_TRUE(fs::exists(path)) << path;

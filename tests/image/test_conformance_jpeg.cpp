@@ -1,4 +1,4 @@
-// The JPEG reader over the JPEG samples in ../shared/testsuites/jpeg: the files that should load
+// The JPEG reader over the JPEG samples in tests/data/jpeg: the files that should load
 // equal the library's plain decode exactly and Qt's JPEG reader within a small tolerance, and the
 // integer-DCT file stays close to its uncompressed source; the 12-bit file and the Exif-first
 // CMYK file are refused.
@@ -28,22 +28,31 @@ using fixtures::Rgb;
 namespace {
 
 std::string SuiteDir() {
-    return std::string(TAVELIN_SHARED_DIR) + "/testsuites/jpeg";
+    return std::string(TAVELIN_TEST_DATA_DIR) + "/jpeg";
 }
 
 std::string SuiteFile(const std::string& name) {
     return SuiteDir() + "/" + name;
 }
 
-bool SuitePresent() {
-    std::ifstream probe(SuiteFile("testorig.jpg"), std::ios::binary);
-    return probe.good();
+// Every file the tests read. A refused file that is missing would pass as refused, so each test
+// first checks that all of them are there.
+const char* const kSuite[] = {"testorig.jpg",    "testimgint.jpg",      "testimgp.jpg",
+                              "testimggray.jpg", "testimgcrop.jpg",     "testimgari.jpg",
+                              "testorig12.jpg",  "pil_sample_cmyk.jpg", "testorig.ppm"};
+
+std::string MissingFiles() {
+    std::string missing;
+    for (const char* name : kSuite) {
+        if (!std::ifstream(SuiteFile(name), std::ios::binary).good()) {
+            missing += std::string(" ") + name;
+        }
+    }
+    return missing;
 }
 
-#define SKIP_WITHOUT_SUITE()                                                                \
-    if (!SuitePresent()) {                                                                  \
-        GTEST_SKIP() << "JPEG samples not found at " << SuiteDir() << "; nothing to check"; \
-    }
+#define ASSERT_SUITE_PRESENT() \
+    ASSERT_EQ(MissingFiles(), "") << "JPEG samples missing from " << SuiteDir()
 
 // Loads through the same road as the application: probes, then the reader.
 bool Load(const std::string& name, Rgb* out) {
@@ -100,7 +109,7 @@ const char* const kLoadable[] = {"testorig.jpg",    "testimgint.jpg",  "testimgp
 // Every loadable sample gives exactly the library's own R, G, B decode: upright, channels in
 // place, and (with libjpeg-turbo) the B, G, R output the reader asks for carries the same values.
 TEST(JpegSamples, LoadableFilesEqualThePlainDecode) {
-    SKIP_WITHOUT_SUITE();
+    ASSERT_SUITE_PRESENT();
     for (const char* name : kLoadable) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(IsJpegFile(SuiteFile(name)));
@@ -114,7 +123,7 @@ TEST(JpegSamples, LoadableFilesEqualThePlainDecode) {
 }
 
 TEST(JpegSamples, SizesGreyAndProgressive) {
-    SKIP_WITHOUT_SUITE();
+    ASSERT_SUITE_PRESENT();
     Rgb orig, crop, grey, integer, progressive, arithmetic;
     ASSERT_TRUE(Load("testorig.jpg", &orig));
     ASSERT_TRUE(Load("testimgcrop.jpg", &crop));
@@ -143,7 +152,7 @@ TEST(JpegSamples, SizesGreyAndProgressive) {
 // An independent check of the picture itself: the integer-DCT sample against the uncompressed
 // picture it was made from (quality 75: within a level or two on average).
 TEST(JpegSamples, IntegerDctSampleIsCloseToItsSource) {
-    SKIP_WITHOUT_SUITE();
+    ASSERT_SUITE_PRESENT();
     Rgb decoded, source;
     ASSERT_TRUE(Load("testimgint.jpg", &decoded));
     ASSERT_TRUE(ReadPpm(SuiteFile("testorig.ppm"), &source));
@@ -155,7 +164,7 @@ TEST(JpegSamples, IntegerDctSampleIsCloseToItsSource) {
 }
 
 TEST(JpegSamples, MatchesQtsJpegReader) {
-    SKIP_WITHOUT_SUITE();
+    ASSERT_SUITE_PRESENT();
 #ifndef TAVELIN_HAVE_QT
     GTEST_SKIP() << "built without Qt: no second decoder";
 #else
@@ -186,7 +195,7 @@ TEST(JpegSamples, MatchesQtsJpegReader) {
 }
 
 TEST(JpegSamples, TwelveBitAndExifFirstCmykAreRefused) {
-    SKIP_WITHOUT_SUITE();
+    ASSERT_SUITE_PRESENT();
     const int fds = fixtures::CountOpenFds();
     Rgb ignored;
     // JFIF-first, so the probe takes it; an 8-bit library refuses 12-bit samples.

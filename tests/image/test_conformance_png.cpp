@@ -1,4 +1,4 @@
-// The PNG reader over the whole PngSuite (../shared/testsuites/pngsuite): every file that should
+// The PNG reader over the whole PngSuite (tests/data/pngsuite): every file that should
 // load loads and equals an independent decode (Qt's PNG reader) with alpha dropped and no gamma
 // applied; interlaced files equal their non-interlaced twins; damaged files are refused.
 #include <dirent.h>
@@ -30,7 +30,7 @@ using fixtures::Rgb;
 namespace {
 
 std::string SuiteDir() {
-    return std::string(TAVELIN_SHARED_DIR) + "/testsuites/pngsuite";
+    return std::string(TAVELIN_TEST_DATA_DIR) + "/pngsuite";
 }
 
 std::vector<std::string> SuiteFiles() {
@@ -215,10 +215,12 @@ bool ReferenceDecode(const std::string& path, Rgb* out) {
     return true;
 }
 
-#define SKIP_WITHOUT_SUITE()                                                            \
-    if (SuiteFiles().empty()) {                                                         \
-        GTEST_SKIP() << "PngSuite not found at " << SuiteDir() << "; nothing to check"; \
-    }
+// The 175 images of PngSuite-2017jul19 and the suite's logo. A missing file fails every test:
+// the loops below only see the files that are there.
+constexpr std::size_t kSuiteSize = 176;
+
+#define ASSERT_WHOLE_SUITE() \
+    ASSERT_EQ(SuiteFiles().size(), kSuiteSize) << "PngSuite incomplete at " << SuiteDir()
 
 std::string FirstDifference(const Rgb& ours, const Rgb& theirs,
                             const std::vector<bool>* compare = nullptr) {
@@ -238,7 +240,7 @@ std::string FirstDifference(const Rgb& ours, const Rgb& theirs,
 }
 
 TEST(PngSuite, EveryGoodFileLoadsAndEqualsTheReferenceDecode) {
-    SKIP_WITHOUT_SUITE();
+    ASSERT_WHOLE_SUITE();
     int compared = 0;
     for (const std::string& name : SuiteFiles()) {
         if (IsDamaged(name)) {
@@ -323,7 +325,7 @@ bool QtDecode(const std::string& path, Rgb* out, std::vector<bool>* visible, std
 // out three quarters opaque white and a quarter zero), where libpng and the reference decode
 // agree with each other.
 TEST(PngSuite, EveryGoodFileEqualsQtWhereQtShowsThePixel) {
-    SKIP_WITHOUT_SUITE();
+    ASSERT_WHOLE_SUITE();
 #ifndef TAVELIN_HAVE_QT
     GTEST_SKIP() << "built without Qt: no second decoder";
 #else
@@ -355,7 +357,7 @@ TEST(PngSuite, EveryGoodFileEqualsQtWhereQtShowsThePixel) {
 // basi0g01 and basn0g01, s05i3p02 and s05n3p02 and so on: the fourth letter tells interlaced
 // from not; the pixels must be the same.
 TEST(PngSuite, InterlacedFilesEqualTheirNonInterlacedTwins) {
-    SKIP_WITHOUT_SUITE();
+    ASSERT_WHOLE_SUITE();
     const std::vector<std::string> files = SuiteFiles();
     int pairs = 0;
     for (const std::string& name : files) {
@@ -378,7 +380,7 @@ TEST(PngSuite, InterlacedFilesEqualTheirNonInterlacedTwins) {
 }
 
 TEST(PngSuite, DamagedFilesAreRefusedAndClosed) {
-    SKIP_WITHOUT_SUITE();
+    ASSERT_WHOLE_SUITE();
     // A damaged signature: no probe takes them. The rest pass the probe and the reader refuses
     // them (xcsn0g01, a bad IDAT CRC, is found while the last row is read by libpng 1.6).
     const std::map<std::string, bool> passesProbe = {

@@ -14,7 +14,8 @@ maker="$build_dir/cli/make-sample-frames"
 
 if [ ! -x "$cli" ] || [ ! -x "$maker" ]; then
     if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-        cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVELIN_TESTS=OFF \
+            -DTAVELIN_BENCH=OFF
     fi
     cmake --build "$build_dir" --target tavelin-cli make-sample-frames -j2
 fi

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Sets everything up and runs tavelin: the application where there is a display, otherwise a
-# command-line composition of sample frames.
+# Installs what building and running tavelin need, builds it (without the tests) and runs it: the
+# application where there is a display, otherwise a command-line composition of sample frames.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${1:-build}"
-bash scripts/setup.sh "$build_dir"
+bash scripts/setup.sh run "$build_dir"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     if [ -x "$build_dir/app/tavelin" ]; then
         exec "$build_dir/app/tavelin"

@@ -1,28 +1,56 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine for tavelin: installs the system packages the build, the
-# application and the tests need, then configures and builds into build/ (or $1).
+# Sets up a fresh Debian machine for tavelin: installs the system packages of a profile, then
+# configures and builds into build/ (or BUILD_DIR).
+#
+# Usage: scripts/setup.sh run|test [BUILD_DIR]
+#   run   what building and running tavelin need; the build leaves out the tests and benchmarks
+#   test  the same and the test tools on top (GoogleTest, Google Benchmark, the PDF renderer,
+#         clang and the symbolizer for the sanitizers and fuzzing, a comma-decimal locale); the
+#         build holds everything
+# This file is the one list of the packages: scripts/run.sh and scripts/test.sh call it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir="${1:-build}"
 
-packages=(
+usage() {
+    echo "usage: $0 run|test [BUILD_DIR]" >&2
+    exit 2
+}
+[ $# -ge 1 ] || usage
+profile="$1"
+build_dir="${2:-build}"
+
+run_packages=(
     # toolchain and build
     g++ make cmake pkg-config
     # image libraries
     libjpeg62-turbo-dev libpng-dev zlib1g-dev
-    # Qt 6 (Widgets, PrintSupport, Test) and its platform plugins
+    # Qt 6 (Widgets, PrintSupport; its CMake files include Test) and its platform plugins
     qt6-base-dev qt6-qpa-plugins
     # a font with Japanese glyphs, so the user interface never shows empty boxes
     fonts-ipafont-gothic
+)
+test_packages=(
     # tests and benchmarks
     libgtest-dev libbenchmark-dev
     # printing test: PDF pages rendered to images; the application under a virtual display
     poppler-utils xvfb xauth
-    # fuzzing with libFuzzer and the sanitizers' runtime
-    clang-14 libclang-rt-14-dev
+    # fuzzing with libFuzzer and the sanitizers' runtime; llvm-symbolizer for file:line in reports
+    clang-14 libclang-rt-14-dev llvm
     # a locale whose decimal point is a comma, to prove numbers are read with "." regardless
     locales
 )
+
+case "$profile" in
+    run)
+        packages=("${run_packages[@]}")
+        build_options=(-DTAVELIN_TESTS=OFF -DTAVELIN_BENCH=OFF)
+        ;;
+    test)
+        packages=("${run_packages[@]}" "${test_packages[@]}")
+        build_options=(-DTAVELIN_TESTS=ON -DTAVELIN_BENCH=ON)
+        ;;
+    *) usage ;;
+esac
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -42,9 +70,11 @@ if ((${#missing[@]})); then
         "${missing[@]}"
 fi
 
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+if [ "$profile" = test ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
     "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "note: de_DE.UTF-8 not available"
 fi
 
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The options are given every time, so that a build folder configured by one profile is
+# reconfigured by the other.
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${build_options[@]}"
 cmake --build "$build_dir" -j"$(nproc)"

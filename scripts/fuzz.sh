@@ -7,7 +7,7 @@
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]     e.g. scripts/fuzz.sh 600 png
 # Exits non-zero when a target finds a crash, a leak, a timeout or an out-of-memory input; the
 # reproducer is kept under build-fuzz/findings/<target>/ and its path is printed. Replay one
-# with: build-fuzz/fuzz/fuzz_<target> FILE
+# with: build-fuzz/fuzz/fuzz_<target> FILE. Expects the packages of `scripts/setup.sh test`.
 set -euo pipefail
 
 seconds="${1:-60}"
@@ -28,6 +28,18 @@ CC="${CC:-clang-14}" CXX="${CXX:-clang++-14}" cmake -S "$root" -B "$build" \
     -DTAVELIN_FUZZ=ON -DTAVELIN_GUI=OFF -DTAVELIN_TESTS=OFF -DTAVELIN_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j2 --target "${targets[@]/#/fuzz_}"
+
+# llvm-symbolizer (Debian's llvm package) turns the addresses in a sanitizer report into
+# functions with file:line; without it a report shows bare addresses.
+if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ]; then
+    ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer || command -v llvm-symbolizer-14 || true)"
+fi
+if [ -n "$ASAN_SYMBOLIZER_PATH" ]; then
+    export ASAN_SYMBOLIZER_PATH
+    export UBSAN_SYMBOLIZER_PATH="${UBSAN_SYMBOLIZER_PATH:-$ASAN_SYMBOLIZER_PATH}"
+else
+    echo "note: llvm-symbolizer not found (install llvm): reports will show addresses only" >&2
+fi
 
 # Every run writes its input to a file and the writers save beside it: on a RAM-backed folder
 # that is several times faster than on disk.

@@ -359,30 +359,37 @@ void CCompositionPanel::OnCloseImages() {
     m_pDoc->UpdateAllViews();
 }
 
-void CCompositionPanel::OnMoveUp() {
+void CCompositionPanel::SwapWithNextRow(int upper) {
+    delete m_list->takeTopLevelItem(upper + 1);
+    delete m_list->takeTopLevelItem(upper);
+    // Whole slots change places with their ownership; the temporary frees nothing.
+    std::vector<ImageSlot>& sources = m_pDoc->m_sources;
+    const auto first = static_cast<std::size_t>(upper - 1);
+    const ImageSlot temporary(sources[first]);
+    sources[first] = sources[first + 1];
+    sources[first + 1] = temporary;
+    InsertImageRow(upper, sources[first]);
+    InsertImageRow(upper + 1, sources[first + 1]);
+    // The display index follows the image it showed.
+    if (m_pDoc->m_nDisplayIndex == upper - 1) {
+        m_pDoc->m_nDisplayIndex = upper;
+    } else if (m_pDoc->m_nDisplayIndex == upper) {
+        m_pDoc->m_nDisplayIndex = upper - 1;
+    }
+}
+
+void CCompositionPanel::MoveSelectedRow(bool up) {
     m_list->setUpdatesEnabled(false);
-    bool moved = false;
+    // The selected row is found before any row is taken out: taking out the selected row makes
+    // the list select a neighbour, which must not move as well.
+    const int row = FirstSelectedRow();
     const int n = m_list->topLevelItemCount();
-    for (int row = n - 1; row >= 2; --row) {
-        if (!IsRowSelected(row) || row - 1 >= SourceCount()) {
-            continue;
-        }
-        delete m_list->takeTopLevelItem(row);
-        delete m_list->takeTopLevelItem(row - 1);
-        // Whole slots change places with their ownership; the temporary frees nothing.
-        std::vector<ImageSlot>& sources = m_pDoc->m_sources;
-        const ImageSlot upper(sources[static_cast<std::size_t>(row - 2)]);
-        sources[static_cast<std::size_t>(row - 2)] = sources[static_cast<std::size_t>(row - 1)];
-        sources[static_cast<std::size_t>(row - 1)] = upper;
-        InsertImageRow(row - 1, sources[static_cast<std::size_t>(row - 2)]);
-        InsertImageRow(row, sources[static_cast<std::size_t>(row - 1)]);
-        // The display index follows the image it showed.
-        if (m_pDoc->m_nDisplayIndex == row - 2) {
-            m_pDoc->m_nDisplayIndex = row - 1;
-        } else if (m_pDoc->m_nDisplayIndex == row - 1) {
-            m_pDoc->m_nDisplayIndex = row - 2;
-        }
-        moved = true;
+    // Rows 0 and 1 never move up and the last row never moves down; a row beyond the document's
+    // sources (left by an emptied document) never moves.
+    const int upper = up ? row - 1 : row;
+    const bool moved = (up ? row >= 2 : row >= 1 && row <= n - 2) && upper < SourceCount();
+    if (moved) {
+        SwapWithNextRow(upper);
     }
     SelectRow(m_pDoc->m_nDisplayIndex + 1);
     m_list->setUpdatesEnabled(true);
@@ -391,34 +398,12 @@ void CCompositionPanel::OnMoveUp() {
     }
 }
 
+void CCompositionPanel::OnMoveUp() {
+    MoveSelectedRow(true);
+}
+
 void CCompositionPanel::OnMoveDown() {
-    m_list->setUpdatesEnabled(false);
-    bool moved = false;
-    const int n = m_list->topLevelItemCount();
-    for (int row = n - 2; row >= 1; --row) {
-        if (!IsRowSelected(row) || row >= SourceCount()) {
-            continue;
-        }
-        delete m_list->takeTopLevelItem(row + 1);
-        delete m_list->takeTopLevelItem(row);
-        std::vector<ImageSlot>& sources = m_pDoc->m_sources;
-        const ImageSlot upper(sources[static_cast<std::size_t>(row - 1)]);
-        sources[static_cast<std::size_t>(row - 1)] = sources[static_cast<std::size_t>(row)];
-        sources[static_cast<std::size_t>(row)] = upper;
-        InsertImageRow(row, sources[static_cast<std::size_t>(row - 1)]);
-        InsertImageRow(row + 1, sources[static_cast<std::size_t>(row)]);
-        if (m_pDoc->m_nDisplayIndex == row - 1) {
-            m_pDoc->m_nDisplayIndex = row;
-        } else if (m_pDoc->m_nDisplayIndex == row) {
-            m_pDoc->m_nDisplayIndex = row - 1;
-        }
-        moved = true;
-    }
-    SelectRow(m_pDoc->m_nDisplayIndex + 1);
-    m_list->setUpdatesEnabled(true);
-    if (moved && ComposeWithWaitCursor() && m_pDoc->m_nDisplayIndex == -1) {
-        m_pDoc->UpdateAllViews();
-    }
+    MoveSelectedRow(false);
 }
 
 void CCompositionPanel::OnDisplayImage() {

@@ -79,6 +79,8 @@ class CompositionPanelTest : public QObject {
     void moveUpWithTheFinishedImageDisplayed();
     void moveUpFollowsTheDisplayedImage();
     void moveDownFollowsTheDisplayedImage();
+    void eachMoveSwapsExactlyTheSelectedImage_data();
+    void eachMoveSwapsExactlyTheSelectedImage();
     void doubleClickOnTheFinishedRowDisplaysIt();
     void rowWithoutTitleShowsOnlyItsNumber();
     void failedCompositionWarnsAndUpDownSkipTheUpdate();
@@ -117,6 +119,8 @@ class CompositionPanelTest : public QObject {
     QString RowLabel(int row) const { return List()->topLevelItem(row)->text(0); }
     int SelectedRow() const;
     QString SourceTitle(int index) const;
+    QString SourceOrder() const;
+    QString CompositeOrder(int frames) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QByteArray m_savedTmpDir;
@@ -205,6 +209,30 @@ int CompositionPanelTest::SelectedRow() const {
 QString CompositionPanelTest::SourceTitle(int index) const {
     return QFileInfo(QFile::decodeName(QByteArray::fromStdString(m_doc->m_sources[index].path)))
         .fileName();
+}
+
+// The sources' file names in list order, as "a b c".
+QString CompositionPanelTest::SourceOrder() const {
+    QStringList names;
+    for (std::size_t i = 0; i < m_doc->m_sources.size(); ++i) {
+        names << QFileInfo(SourceTitle(static_cast<int>(i))).baseName();
+    }
+    return names.join(QLatin1Char(' '));
+}
+
+// The frames the finished image's first `frames` columns come from (vertical lenses, one pixel
+// a lens: column x is band x), read back from the frames' shades 10, 20, ... as "a b c".
+QString CompositionPanelTest::CompositeOrder(int frames) const {
+    const DibImage* composite = m_doc->m_finished.image;
+    if (composite == nullptr || composite->Width() < frames) {
+        return QStringLiteral("(no composite)");
+    }
+    const std::uint8_t* topRow = composite->StoredRow(composite->Height() - 1);
+    QStringList names;
+    for (int x = 0; x < frames; ++x) {
+        names << QString(QLatin1Char(static_cast<char>('a' + topRow[3 * x] / 10 - 1)));
+    }
+    return names.join(QLatin1Char(' '));
 }
 
 void CompositionPanelTest::Type(int id, const QString& text) {
@@ -496,6 +524,70 @@ void CompositionPanelTest::moveDownFollowsTheDisplayedImage() {
     QCOMPARE(SourceTitle(1), QStringLiteral("q.bmp"));
     QCOMPARE(m_doc->m_nDisplayIndex, 0);
     QCOMPARE(SelectedRow(), 1);  // the selection goes to the displayed image's row
+}
+
+void CompositionPanelTest::eachMoveSwapsExactlyTheSelectedImage_data() {
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("showSelected");
+    QTest::addColumn<QString>("orderAfter");
+    // Six frames a to f in rows 1 to 6. Removing the selected row from the list must not carry
+    // the selection to a neighbour that is then moved as well.
+    const char* up[] = {"a b c d e f", "b a c d e f", "a c b d e f",
+                        "a b d c e f", "a b c e d f", "a b c d f e"};
+    const char* down[] = {"b a c d e f", "a c b d e f", "a b d c e f",
+                          "a b c e d f", "a b c d f e", "a b c d e f"};
+    for (const bool showSelected : {false, true}) {
+        const char* shown = showSelected ? "selected shown" : "finished shown";
+        for (int row = 1; row <= 6; ++row) {
+            QTest::addRow("up row %d, %s", row, shown)
+                << true << row << showSelected << QString::fromLatin1(up[row - 1]);
+            QTest::addRow("down row %d, %s", row, shown)
+                << false << row << showSelected << QString::fromLatin1(down[row - 1]);
+        }
+    }
+}
+
+void CompositionPanelTest::eachMoveSwapsExactlyTheSelectedImage() {
+    QFETCH(bool, up);
+    QFETCH(int, row);
+    QFETCH(bool, showSelected);
+    QFETCH(QString, orderAfter);
+    constexpr int kFrames = 6;
+    QStringList names;
+    for (int i = 0; i < kFrames; ++i) {
+        const QString name = QString(QLatin1Char(static_cast<char>('a' + i))) + ".bmp";
+        QVERIFY(WriteBmp(Path(name), kFrames, 2, static_cast<std::uint8_t>(10 * (i + 1))));
+        names << name;
+    }
+    Open(names);
+    QCOMPARE(CompositeOrder(kFrames), QStringLiteral("a b c d e f"));
+    SelectRow(showSelected ? row : 0);
+    QTest::mouseClick(Child<QPushButton>(32771), Qt::LeftButton);
+    SelectRow(row);
+    QCOMPARE(SelectedRow(), row);
+    const QString imageBefore = SourceTitle(row - 1);
+
+    QPushButton* button = Child<QPushButton>(up ? 32776 : 32777);
+    if (button->isEnabled()) {
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else if (up) {
+        m_panel->OnMoveUp();  // Ctrl+Up from the main window, where the button is disabled
+    } else {
+        m_panel->OnMoveDown();
+    }
+
+    QCOMPARE(SourceOrder(), orderAfter);
+    QCOMPARE(CompositeOrder(kFrames), orderAfter);
+    const QStringList after = orderAfter.split(QLatin1Char(' '));
+    for (int i = 0; i < kFrames; ++i) {
+        QCOMPARE(RowLabel(i + 1), QStringLiteral("%1: %2.bmp").arg(i + 1, 3).arg(after[i]));
+    }
+    // The display index follows the image it showed, and its row is the one selected.
+    const int displayed =
+        showSelected ? static_cast<int>(after.indexOf(QFileInfo(imageBefore).baseName())) : -1;
+    QCOMPARE(m_doc->m_nDisplayIndex, displayed);
+    QCOMPARE(SelectedRow(), displayed + 1);
 }
 
 void CompositionPanelTest::doubleClickOnTheFinishedRowDisplaysIt() {

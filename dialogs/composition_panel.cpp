@@ -203,6 +203,11 @@ void CCompositionPanel::OnInitDialog() {
     OnResetSettings();
 }
 
+void CCompositionPanel::RefreshFromDocument() {
+    RefreshImageList();
+    OnResetSettings();
+}
+
 void CCompositionPanel::ShowRestore() {
     if (isMinimized()) {
         setWindowState(windowState() & ~Qt::WindowMinimized);

@@ -33,6 +33,10 @@ class CCompositionPanel : public QDialog {
     // true when the window is ready.
     bool Create();
 
+    // Shows what the document holds: its rows, counts and settings. The view calls it when the
+    // document has been emptied (File New); unapplied edits in the fields are dropped.
+    void RefreshFromDocument();
+
     // Shows the panel, restores it from minimized and activates it.
     void ShowRestore();
 

@@ -95,8 +95,10 @@ bool CTavelinView::HasSources() const {
 void CTavelinView::OnInitialUpdate() {
     SetScrollSizes(QSize(1, 1));
     OnUpdate();
-    // At start-up and after every File New: the panel comes (back) into sight.
+    // At start-up and after every File New: the panel comes (back) into sight, showing the
+    // document as it now is rather than the rows of the composition just emptied.
     if (m_pCompositionPanel != nullptr) {
+        m_pCompositionPanel->RefreshFromDocument();
         m_pCompositionPanel->show();
     }
 }

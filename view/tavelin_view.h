@@ -31,9 +31,9 @@ class CTavelinView : public QAbstractScrollArea {
     CTavelinDoc* GetDocument() const { return m_pDocument; }
 
     // Document/view protocol. OnInitialUpdate runs at start-up and after every File New, and
-    // shows the composition panel; OnUpdate runs whenever the document updates its views: it
-    // recomputes the scroll range and repaints, and tells the frame to refresh the enabled
-    // state of its commands.
+    // shows the composition panel with what the document holds; OnUpdate runs whenever the
+    // document updates its views: it recomputes the scroll range and repaints, and tells the
+    // frame to refresh the enabled state of its commands.
     void OnInitialUpdate();
     void OnUpdate();
     // Paints the displayed image through the renderer; `deviceArea` is the area being painted,

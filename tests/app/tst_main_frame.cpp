@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -289,6 +290,37 @@ class TestMainFrame : public QObject {
         QCOMPARE(doc->m_nSaveFormat, 0);
         QCOMPARE(frame->GetActiveView()->GetTotalSize(), QSize(1, 1));
         QVERIFY(!frame->FindCommandAction(ID_FILE_SAVE)->isEnabled());
+    }
+
+    void fileNewEmptiesThePanel() {
+        QTemporaryDir dir;
+        OpenThroughPanel(WriteFrames(dir, {QStringLiteral("a.bmp"), QStringLiteral("b.bmp")}));
+        CCompositionPanel* panel = Panel();
+        const auto field = [panel](int id) {
+            return panel->findChild<QLineEdit*>(QString::number(id))->text();
+        };
+        QCOMPARE(RowCount(), 3);
+        QCOMPARE(field(1021), QStringLiteral("2"));
+        doc->m_settings.lensPitch = 60.0;  // as Apply leaves it
+        ActivateFrame();
+        QTest::keyClick(frame->GetActiveView(), Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(doc->m_sources.empty());
+
+        // The panel shows the empty composition: no stale rows, counts or settings.
+        QCOMPARE(RowLabels(), QStringList{QStringLiteral("(仕上がりイメージ)")});
+        QVERIFY(PanelList()->topLevelItem(0)->isSelected());
+        QCOMPARE(field(1021), QStringLiteral("0"));
+        QCOMPARE(field(1025), QStringLiteral("0"));
+        QCOMPARE(field(1024), QStringLiteral("0"));
+        QCOMPARE(field(1020), QStringLiteral("30.00"));
+        QCOMPARE(field(1027), QStringLiteral("0.00"));
+        QCOMPARE(field(1028), QStringLiteral("0.00"));
+        QVERIFY(!panel->findChild<QPushButton*>(QStringLiteral("57602"))->isEnabled());
+
+        // Opening again numbers the rows from 1.
+        OpenThroughPanel(WriteFrames(dir, {QStringLiteral("c.bmp")}));
+        QCOMPARE(RowLabels(),
+                 (QStringList{QStringLiteral("(仕上がりイメージ)"), QStringLiteral("  1: c.bmp")}));
     }
 
     void captionStaysAfterSaveAs() {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -15,6 +16,7 @@
 #include "app/resources.h"
 #include "app/toolbar_art.h"
 #include "dialogs/composition_panel.h"
+#include "dialogs/field_rules.h"
 #include "document/tavelin_doc.h"
 #include "view/tavelin_view.h"
 
@@ -142,6 +144,10 @@ void CMainFrame::CreateStatusBar() {
         m_wndStatusBar->addPermanentWidget(pane);
         m_indicators.insert(entry.id, pane);
     }
+    // Left of the indicators, the image the view shows: the finished image is not always it.
+    m_displayedImage = new QLabel(m_wndStatusBar);
+    m_displayedImage->setObjectName(QStringLiteral("DisplayedImage"));
+    m_wndStatusBar->insertPermanentWidget(0, m_displayedImage);
     // The message pane shows the prompt of the command under the pointer, else the idle text.
     connect(m_wndStatusBar, &QStatusBar::messageChanged, this, &CMainFrame::ShowIdleMessage);
     ShowIdleMessage(QString());
@@ -156,6 +162,22 @@ void CMainFrame::ShowIdleMessage(const QString& message) {
     if (message.isEmpty()) {
         m_wndStatusBar->showMessage(LoadStringResource(IDS_IDLE_MESSAGE));
     }
+}
+
+void CMainFrame::UpdateDisplayedImagePane() {
+    const int index = m_pDocument->m_nDisplayIndex;
+    const ImageSlot* slot = m_pDocument->SlotAt(index);
+    if (slot == nullptr || slot->image == nullptr) {
+        m_displayedImage->clear();  // nothing is shown
+        return;
+    }
+    const QString name = index == -1
+                             ? LoadStringResource(IDS_FINISHED_IMAGE)
+                             : QFile::decodeName(QByteArray::fromStdString(FileTitle(slot->path)));
+    m_displayedImage->setText(LoadStringResource(IDS_DISPLAYED_IMAGE)
+                                  .arg(name)
+                                  .arg(slot->image->Width())
+                                  .arg(slot->image->Height()));
 }
 
 void CMainFrame::UpdateIndicators(quint32 nativeModifiers) {
@@ -186,6 +208,8 @@ void CMainFrame::OnCreateClient() {
     m_pView = new CTavelinView(m_pDocument, this);
     setCentralWidget(m_pView);
     connect(m_pView, &CTavelinView::commandStateChanged, this, &CMainFrame::UpdateCommandUI);
+    connect(m_pView, &CTavelinView::commandStateChanged, this,
+            &CMainFrame::UpdateDisplayedImagePane);
     // The panel's "印刷(&P)..." has no command of its own: it comes to the main window and takes
     // the route of the Print command.
     if (CCompositionPanel* panel = m_pView->m_pCompositionPanel) {

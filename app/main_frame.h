@@ -57,6 +57,9 @@ class CMainFrame : public QMainWindow {
     bool OnFrameCommand(int id);
     bool FrameHandlesCommand(int id) const;
     void ShowIdleMessage(const QString& message);
+    // Names the image the view shows, and its size in pixels, in the status bar: what Save
+    // writes and Print prints.
+    void UpdateDisplayedImagePane();
     void UpdateIndicators(quint32 nativeModifiers);
 
     CTavelinDoc* m_pDocument;
@@ -64,4 +67,5 @@ class CMainFrame : public QMainWindow {
     CTavelinView* m_pView = nullptr;
     QMap<int, QAction*> m_actions;
     QMap<int, QLabel*> m_indicators;
+    QLabel* m_displayedImage = nullptr;
 };

@@ -48,6 +48,9 @@ constexpr int IDS_APP_NAME = 57344;      // "tavelin"
 constexpr int IDS_IDLE_MESSAGE = 57345;  // "ﾚﾃﾞｨ"
 constexpr int IDS_COMPOSE_FAILED = 61446;
 constexpr int IDS_SAVE_FAILED = 61447;
+// The status bar's pane that names the displayed image and its size in pixels.
+constexpr int IDS_DISPLAYED_IMAGE = 61448;  // "%1" the image, "%2" x "%3" its pixels
+constexpr int IDS_FINISHED_IMAGE = 61449;   // the finished image's name in that pane
 
 // The text of a string-table entry; empty for an unknown id.
 QString LoadStringResource(int id);

@@ -95,7 +95,8 @@ class CTavelinView : public QAbstractScrollArea {
     CCompositionPanel* m_pCompositionPanel = nullptr;
 
   signals:
-    // The view has updated from the document: command states may have changed.
+    // The view has updated from the document: command states and the image shown may have
+    // changed.
     void commandStateChanged();
 
   protected:

@@ -11,9 +11,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -232,6 +234,10 @@ class TestEndToEnd : public QObject {
         QCOMPARE(doc->m_sources.size(), std::size_t{kFrames});
         QCOMPARE(Text(1021), QStringLiteral("3"));
         QCOMPARE(TempFiles(m_tmp).size(), 1);
+        // The view shows the last frame opened, and the status bar says so.
+        auto* shown = frame->m_wndStatusBar->findChild<QLabel*>(QStringLiteral("DisplayedImage"));
+        QVERIFY(shown != nullptr);
+        QCOMPARE(shown->text(), QStringLiteral("表示中: frame2.png (10 x 12 ピクセル)"));
 
         // The settings: aspect link off, horizontal lenses, 2 pixels per lens, 40 LPI, and a
         // finished width of 50 mm. With the link off and horizontal lenses the pitch sets the
@@ -266,6 +272,7 @@ class TestEndToEnd : public QObject {
         QTest::mouseClick(Control<QPushButton>(32771), Qt::LeftButton);
         QCOMPARE(doc->m_nDisplayIndex, -1);
         QCOMPARE(frame->GetActiveView()->GetTotalSize(), QSize(1968, 150));
+        QCOMPARE(shown->text(), QStringLiteral("表示中: 仕上がりイメージ (10 x 12 ピクセル)"));
 
         // File > Save As, answered with a name without extension and the PNG filter.
         QAction* saveAs = nullptr;

@@ -236,6 +236,35 @@ class TestMainFrame : public QObject {
         QCOMPARE(status->currentMessage(), idle);
     }
 
+    void statusBarNamesTheDisplayedImageAndItsSize() {
+        auto* pane = frame->m_wndStatusBar->findChild<QLabel*>(QStringLiteral("DisplayedImage"));
+        QVERIFY(pane != nullptr);
+        QCOMPARE(pane->text(), QString());  // nothing to show yet
+        QTemporaryDir dir;
+        // Frames of 6 x 4 and 7 x 4 pixels; the last one opened is displayed.
+        OpenThroughPanel(WriteFrames(dir, {QStringLiteral("a.bmp"), QStringLiteral("b.bmp")}));
+        QCOMPARE(pane->text(), QStringLiteral("表示中: b.bmp (7 x 4 ピクセル)"));
+
+        // The finished image, chosen in the panel's first row, is what Save then writes.
+        SelectPanelRow(0);
+        Panel()->OnDisplayImage();
+        QCOMPARE(pane->text(), QStringLiteral("表示中: 仕上がりイメージ (7 x 4 ピクセル)"));
+        SelectPanelRow(1);
+        Panel()->OnDisplayImage();
+        QCOMPARE(pane->text(), QStringLiteral("表示中: a.bmp (6 x 4 ピクセル)"));
+
+        // Moving the displayed image keeps the text with it; New clears it.
+        Panel()->OnMoveDown();
+        QCOMPARE(doc->m_nDisplayIndex, 1);
+        QCOMPARE(pane->text(), QStringLiteral("表示中: a.bmp (6 x 4 ピクセル)"));
+        MenuAction(ID_FILE_NEW)->trigger();
+        QCOMPARE(pane->text(), QString());
+        // The pane sits left of the lock-key indicators.
+        QVERIFY(
+            pane->x() <
+            frame->m_wndStatusBar->findChild<QLabel*>(QStringLiteral("ID_INDICATOR_KANA"))->x());
+    }
+
     void commandsAreEnabledByWhatHandlesThem() {
         // The panel's commands (the move keys included) and the calculator are always there.
         const QList<int> alwaysEnabled = {ID_FILE_NEW,

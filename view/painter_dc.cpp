@@ -100,6 +100,9 @@ int PainterDC::StretchDIBits(int xDest, int yDest, int destWidth, int destHeight
                            static_cast<double>(upper - lower) / srcHeight, left, lower);
     painter_.save();
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // A PDF file (and a printer, which Qt drives through the same engine) would otherwise store
+    // each tile as JPEG and shift its colours.
+    painter_.setRenderHint(QPainter::LosslessImageRendering, true);
     painter_.setTransform(place, true);
     painter_.drawImage(QRectF(0, 0, srcWidth, srcHeight), tile, source);
     painter_.restore();

@@ -24,11 +24,13 @@
 namespace {
 
 // Two rows of four blocks, each block one inch on paper.
-const QRgb kBlocks[8] = {qRgb(230, 20, 20),  qRgb(20, 200, 20),  qRgb(20, 20, 230),
+const QRgb kBlocks[8] = {qRgb(220, 30, 30),  qRgb(20, 200, 20),  qRgb(20, 20, 230),
                          qRgb(240, 220, 20), qRgb(220, 20, 220), qRgb(20, 210, 230),
                          qRgb(0, 0, 0),      qRgb(128, 128, 128)};
 const QRgb kWhite = qRgb(255, 255, 255);
-constexpr int kRenderDpi = 40;  // pdftoppm resolution: one inch = 40 pixels
+// pdftoppm resolution: one inch = 100 pixels, one pixel of the image below. Colours come back
+// exactly only where the renderer does not shrink the image (it rounds its averages down).
+constexpr int kRenderDpi = 100;
 
 // Paper of 2.5 x 1.5 inches with a quarter-inch margin all round: the printable area is
 // 2 x 1 inches, so the 4 x 2-inch image takes 2 x 2 pages.
@@ -111,16 +113,70 @@ class TestPrinting : public QObject {
                 const QRgb expected = kBlocks[row * 4 + 2 * column + k];
                 const QPoint centre(margin + kRenderDpi * k + kRenderDpi / 2,
                                     margin + kRenderDpi / 2);
-                QVERIFY2(CloseTo(page.pixel(centre), expected),
-                         qPrintable(QStringLiteral("page %1 block %2: %3")
-                                        .arg(n)
-                                        .arg(k)
-                                        .arg(QColor(page.pixel(centre)).name())));
+                // Exactly: a tile stored lossily (JPEG) shifts the colours.
+                QVERIFY2(page.pixel(centre) == expected,
+                         qPrintable(
+                             QStringLiteral("page %1 block %2: %3, not %4")
+                                 .arg(n)
+                                 .arg(k)
+                                 .arg(QColor(page.pixel(centre)).name(), QColor(expected).name())));
             }
             // The margins stay blank: nothing spills over the printable area.
             QVERIFY(CloseTo(page.pixel(margin / 2, margin / 2), kWhite, 8));
             QVERIFY(CloseTo(page.pixel(page.width() - margin / 2, page.height() / 2), kWhite, 8));
             QVERIFY(CloseTo(page.pixel(page.width() / 2, page.height() - margin / 2), kWhite, 8));
+        }
+    }
+
+    void bandsAreStoredWithTheirExactColours() {
+        // A composite of one-pixel bands in three colours. Each tile in the printed file must
+        // hold exactly the image's pixels; a tile stored as JPEG blurs the bands together.
+        const QRgb bands[3] = {qRgb(220, 30, 30), qRgb(20, 200, 20), qRgb(20, 20, 230)};
+        QImage composite(200, 100, QImage::Format_RGB32);
+        for (int x = 0; x < composite.width(); ++x) {
+            for (int y = 0; y < composite.height(); ++y) {
+                composite.setPixel(x, y, bands[x % 3]);
+            }
+        }
+        doc->m_finished = SlotFrom(composite);
+        SetFinishedInches(*doc, 2.0, 1.0);
+        QPrinter printer(QPrinter::HighResolution);
+        UseSmallPaper(printer, pdfPath);
+        QVERIFY(view->PrintPages(printer));
+
+        // "pdfimages -list": two heading lines, then a line for each image with its encoding
+        // in the ninth column: "image" (stored raw or deflated), never "jpeg" or "jpx".
+        const QString pdfimages = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
+        QProcess list;
+        list.start(pdfimages, {QStringLiteral("-list"), pdfPath});
+        QVERIFY(list.waitForFinished(60000) && list.exitCode() == 0);
+        const QStringList lines =
+            QString::fromLatin1(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2 + 2);  // two tiles of an inch
+        for (const QString& line : lines.mid(2)) {
+            const QStringList columns = line.simplified().split(QLatin1Char(' '));
+            QVERIFY2(columns.size() > 8 && columns[8] == QLatin1String("image"), qPrintable(line));
+        }
+
+        // The tiles as stored: every pixel continues the bands from the tile's first column.
+        QProcess extract;
+        extract.start(pdfimages, {QStringLiteral("-png"), pdfPath, dir.filePath("tile")});
+        QVERIFY(extract.waitForFinished(60000) && extract.exitCode() == 0);
+        const QStringList tiles = QDir(dir.path()).entryList({QStringLiteral("tile-*.png")});
+        QCOMPARE(tiles.size(), 2);
+        for (const QString& name : tiles) {
+            const QImage tile = QImage(dir.filePath(name)).convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(tile.size(), QSize(100, 100));
+            const int first =
+                static_cast<int>(std::find(bands, bands + 3, tile.pixel(0, 0)) - bands);
+            QVERIFY2(first < 3, qPrintable(QColor(tile.pixel(0, 0)).name()));
+            int wrong = 0;
+            for (int y = 0; y < tile.height(); ++y) {
+                for (int x = 0; x < tile.width(); ++x) {
+                    wrong += tile.pixel(x, y) != bands[(first + x) % 3];
+                }
+            }
+            QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1: %2 pixels").arg(name).arg(wrong)));
         }
     }
 
@@ -134,8 +190,8 @@ class TestPrinting : public QObject {
         QCOMPARE(pages.size(), 2);
         const int margin = kRenderDpi / 4;
         const QPoint firstBlock(margin + kRenderDpi / 2, margin + kRenderDpi / 2);
-        QVERIFY(CloseTo(pages[0].pixel(firstBlock), kBlocks[2]));  // page 2: row 0, column 1
-        QVERIFY(CloseTo(pages[1].pixel(firstBlock), kBlocks[4]));  // page 3: row 1, column 0
+        QCOMPARE(pages[0].pixel(firstBlock), kBlocks[2]);  // page 2: row 0, column 1
+        QCOMPARE(pages[1].pixel(firstBlock), kBlocks[4]);  // page 3: row 1, column 0
     }
 
     void pageCountFollowsTheDisplayedImage() {

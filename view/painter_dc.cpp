@@ -1,6 +1,8 @@
 #include "view/painter_dc.h"
 
+#include <QBrush>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTransform>
 #include <cmath>
@@ -86,7 +88,10 @@ int PainterDC::StretchDIBits(int xDest, int yDest, int destWidth, int destHeight
     const QImage rows(first, lead + srcWidth, srcHeight, stride, QImage::Format_BGR888);
     QImage tile;
     QRectF source(lead, 0, srcWidth, srcHeight);
-    if (tileMemory_ == TileMemory::Copy) {
+    // A recording keeps what it is given, and its texture must start at the tile's first
+    // column: it always takes a copy.
+    const bool recording = ReplayedAtAnotherScale();
+    if (tileMemory_ == TileMemory::Copy || recording) {
         tile = rows.copy(lead, 0, srcWidth, srcHeight);
         source.moveLeft(0);
     } else {
@@ -103,10 +108,24 @@ int PainterDC::StretchDIBits(int xDest, int yDest, int destWidth, int destHeight
     // A PDF file (and a printer, which Qt drives through the same engine) would otherwise store
     // each tile as JPEG and shift its colours.
     painter_.setRenderHint(QPainter::LosslessImageRendering, true);
-    painter_.setTransform(place, true);
-    painter_.drawImage(QRectF(0, 0, srcWidth, srcHeight), tile, source);
+    if (recording) {
+        // Filled with the tile as its texture: a filled rectangle is rounded at its edges, so
+        // at any scale neighbouring tiles meet on the pixel edge they share. (Qt rounds a
+        // scaled image's origin and size separately, which can leave a pixel between two.)
+        QBrush texture(tile);
+        texture.setTransform(place);
+        painter_.fillRect(QRect(left, upper, right - left, lower - upper), texture);
+    } else {
+        painter_.setTransform(place, true);
+        painter_.drawImage(QRectF(0, 0, srcWidth, srcHeight), tile, source);
+    }
     painter_.restore();
     return srcHeight;
+}
+
+bool PainterDC::ReplayedAtAnotherScale() const {
+    const QPaintEngine* engine = painter_.paintEngine();
+    return engine != nullptr && engine->type() == QPaintEngine::Picture;
 }
 
 std::uint32_t PainterDC::GetBkColor() {

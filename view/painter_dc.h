@@ -37,6 +37,10 @@ class PainterDC : public DeviceContext {
     int DeviceY(long long logicalY) const;
 
   private:
+    // True for a recording (the print preview's pages), which is played back later at a zoom
+    // unknown here.
+    bool ReplayedAtAnotherScale() const;
+
     QPainter& painter_;
     double dpiX_;
     double dpiY_;

@@ -2,6 +2,7 @@
 // with nearest-pixel scaling straight from the image block.
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QtTest>
 
 #include "document/tavelin_doc.h"
@@ -16,13 +17,30 @@ QImage Canvas(int width, int height) {
     return canvas;
 }
 
-// Draws `dib` over `logicalWidth` x `logicalHeight` with one StretchDIBits call at `dpi`.
+enum class Target { Direct, Borrowing, Recorded };
+
+// Draws `dib` over `logicalWidth` x `logicalHeight` with one StretchDIBits call at `dpi`: on the
+// canvas (copying the tile, or borrowing the block), or into a recording played back on it.
 void DrawWhole(QImage& canvas, const DibImage* dib, int logicalWidth, int logicalHeight, double dpi,
-               PainterDC::TileMemory memory = PainterDC::TileMemory::Borrow) {
-    QPainter painter(&canvas);
-    PainterDC dc(painter, dpi, dpi, canvas.rect(), QPoint(), memory);
-    dc.StretchDIBits(0, 0, logicalWidth, -logicalHeight, 0, 0, dib->Width(), dib->Height(),
-                     dib->Pixels(), dib->InfoHeader());
+               Target target = Target::Borrowing) {
+    QPicture picture;
+    {
+        QPainter painter;
+        if (target == Target::Recorded) {
+            painter.begin(&picture);
+        } else {
+            painter.begin(&canvas);
+        }
+        PainterDC dc(
+            painter, dpi, dpi, canvas.rect(), QPoint(),
+            target == Target::Direct ? PainterDC::TileMemory::Copy : PainterDC::TileMemory::Borrow);
+        dc.StretchDIBits(0, 0, logicalWidth, -logicalHeight, 0, 0, dib->Width(), dib->Height(),
+                         dib->Pixels(), dib->InfoHeader());
+    }
+    if (target == Target::Recorded) {
+        QPainter painter(&canvas);
+        painter.drawPicture(0, 0, picture);
+    }
 }
 
 }  // namespace
@@ -38,10 +56,10 @@ class TestPainterDC : public QObject {
         quadrants.setPixel(0, 1, qRgb(0, 0, 255));
         quadrants.setPixel(1, 1, qRgb(255, 255, 255));
         DibImage* dib = DibFrom(quadrants);
-        for (const auto memory : {PainterDC::TileMemory::Borrow, PainterDC::TileMemory::Copy}) {
+        for (const auto target : {Target::Direct, Target::Borrowing, Target::Recorded}) {
             // One inch at 100 dots per inch: 100 x 100 pixels, each source pixel 50 x 50.
             QImage canvas = Canvas(120, 120);
-            DrawWhole(canvas, dib, 1000, 1000, 100.0, memory);
+            DrawWhole(canvas, dib, 1000, 1000, 100.0, target);
             QCOMPARE(canvas.pixel(25, 25), qRgb(255, 0, 0));
             QCOMPARE(canvas.pixel(75, 25), qRgb(0, 255, 0));
             QCOMPARE(canvas.pixel(25, 75), qRgb(0, 0, 255));
@@ -60,13 +78,15 @@ class TestPainterDC : public QObject {
             stripes.setPixel(x, 0, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
         }
         DibImage* dib = DibFrom(stripes);
-        QImage canvas = Canvas(20, 5);
-        canvas.fill(qRgb(255, 0, 0));
-        DrawWhole(canvas, dib, 200, 50, 100.0);
-        for (int x = 0; x < 20; ++x) {
-            const QRgb p = canvas.pixel(x, 2);
-            QVERIFY2(p == qRgb(0, 0, 0) || p == qRgb(255, 255, 255),
-                     qPrintable(QStringLiteral("blended pixel at %1").arg(x)));
+        for (const auto target : {Target::Borrowing, Target::Recorded}) {
+            QImage canvas = Canvas(20, 5);
+            canvas.fill(qRgb(255, 0, 0));
+            DrawWhole(canvas, dib, 200, 50, 100.0, target);
+            for (int x = 0; x < 20; ++x) {
+                const QRgb p = canvas.pixel(x, 2);
+                QVERIFY2(p == qRgb(0, 0, 0) || p == qRgb(255, 255, 255),
+                         qPrintable(QStringLiteral("blended pixel at %1").arg(x)));
+            }
         }
         DibImage::Free(dib);
     }
@@ -157,6 +177,44 @@ class TestPainterDC : public QObject {
             QCOMPARE(qRed(canvas.pixel(x, 5)), expected);
         }
         QCOMPARE(canvas.pixel(1000, 5), qRgb(0, 0, 0));
+    }
+
+    void recordedTilesMeetAtEveryReplayScale() {
+        // A recording (the print preview's pages) is played back at a zoom of its own. A
+        // uniform image of 700 x 900 pixels shown 6 x 8 inches is recorded at 1200 dots per
+        // inch in tiles of 117 pixels, whose edges fall between the replay's pixels: at every
+        // scale, each pixel inside the image must have the image's colour.
+        const QRgb colour = qRgb(220, 30, 30);
+        QImage uniform(700, 900, QImage::Format_RGB32);
+        uniform.fill(colour);
+        CTavelinDoc doc;
+        doc.m_finished = SlotFrom(uniform);
+        SetFinishedInches(doc, 6.0, 8.0);
+        QPicture picture;
+        {
+            QPainter painter(&picture);
+            PainterDC dc(painter, 1200.0, 1200.0, QRect(0, 0, 7200, 9600));
+            doc.DrawImage(dc, -1, 0, 0);
+        }
+        for (const double scale : {0.034, 0.05, 0.0625, 0.0771, 0.08, 0.0917, 0.1, 0.137}) {
+            const int width = static_cast<int>(7200 * scale);
+            const int height = static_cast<int>(9600 * scale);
+            QImage canvas(width + 2, height + 2, QImage::Format_RGB32);
+            canvas.fill(Qt::white);
+            {
+                QPainter painter(&canvas);
+                painter.scale(scale, scale);
+                painter.drawPicture(0, 0, picture);
+            }
+            int background = 0;
+            for (int y = 1; y < height - 1; ++y) {
+                for (int x = 1; x < width - 1; ++x) {
+                    background += canvas.pixel(x, y) != colour;
+                }
+            }
+            QVERIFY2(background == 0,
+                     qPrintable(QStringLiteral("scale %1: %2 pixels").arg(scale).arg(background)));
+        }
     }
 };
 

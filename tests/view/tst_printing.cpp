@@ -180,6 +180,66 @@ class TestPrinting : public QObject {
         }
     }
 
+    void previewTilesMeetAtEveryZoom() {
+        // One page holding a uniform image of 6 x 8 inches in tiles of about one inch whose
+        // edges fall between the printer's pixels: every pixel the preview shows inside the
+        // image must have its colour, whatever the zoom.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfPath);
+        printer.setPageLayout(QPageLayout(QPageSize(QSizeF(7, 9), QPageSize::Inch),
+                                          QPageLayout::Portrait, QMarginsF(0.5, 0.5, 0.5, 0.5),
+                                          QPageLayout::Inch));
+        const QRgb colour = kBlocks[0];
+        doc->m_finished = SlotFrom(BlockImage(1, 1, 1, &colour).scaled(700, 900));
+        SetFinishedInches(*doc, 6.0, 8.0);
+        view->SetPrinter(&printer);
+        QStringList seams;
+        QTimer::singleShot(0, this, [&seams, colour] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(modal);
+            auto* preview = dialog != nullptr ? dialog->findChild<QPrintPreviewWidget*>() : nullptr;
+            if (preview == nullptr) {
+                seams << QStringLiteral("no preview");
+                if (auto* other = qobject_cast<QDialog*>(modal)) {
+                    other->reject();
+                }
+                return;
+            }
+            dialog->resize(1100, 1300);  // the whole page in sight at every zoom
+            preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
+            for (const double zoom : {0.41, 0.5, 0.63, 0.77, 0.9, 1.0, 1.13, 1.37}) {
+                preview->setZoomFactor(zoom);
+                const QImage shot = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                // The image is the rectangle of its colour; inside it no pixel may differ.
+                QRect image;
+                for (int y = 0; y < shot.height(); ++y) {
+                    for (int x = 0; x < shot.width(); ++x) {
+                        if (shot.pixel(x, y) == colour) {
+                            image |= QRect(x, y, 1, 1);
+                        }
+                    }
+                }
+                int stray = 0;
+                for (int y = image.top() + 1; y < image.bottom(); ++y) {
+                    for (int x = image.left() + 1; x < image.right(); ++x) {
+                        stray += shot.pixel(x, y) != colour;
+                    }
+                }
+                if (image.width() < 100 || stray != 0) {
+                    seams << QStringLiteral("zoom %1: %2 x %3 image, %4 pixels not its colour")
+                                 .arg(zoom)
+                                 .arg(image.width())
+                                 .arg(image.height())
+                                 .arg(stray);
+                }
+            }
+            dialog->reject();
+        });
+        view->OnFilePrintPreview();
+        QVERIFY2(seams.isEmpty(), qPrintable(seams.join(QStringLiteral("; "))));
+    }
+
     void pageRangeSelectsThePagesPrinted() {
         QPrinter printer(QPrinter::HighResolution);
         UseSmallPaper(printer, pdfPath);

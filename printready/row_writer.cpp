@@ -1,0 +1,135 @@
+#include "printready/row_writer.h"
+
+#include <cstdint>
+#include <string>
+
+#include "printready/format_writers.h"
+#include "printready/writer_support.h"
+
+namespace printready {
+namespace {
+
+// 1234567 as "1,234,567": sizes in messages are read by people.
+std::string Grouped(std::int64_t value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) {
+        digits.insert(static_cast<std::size_t>(i), ",");
+    }
+    return value < 0 ? "-" + digits : digits;
+}
+
+const char* FormatName(OutputFormat format) {
+    switch (format) {
+        case OutputFormat::kTiff:
+            return "TIFF";
+        case OutputFormat::kPng:
+            return "PNG";
+        case OutputFormat::kJpeg:
+            return "JPEG";
+        case OutputFormat::kBmp:
+            return "BMP";
+    }
+    return "this format";
+}
+
+std::string SideLimit(const OutputSpec& spec, std::int64_t limit, const char* why) {
+    if (spec.width <= limit && spec.height <= limit) {
+        return {};
+    }
+    return std::string(FormatName(spec.format)) + " " + why + " at most " + Grouped(limit) +
+           " dots a side; this output is " + Grouped(spec.width) + " x " + Grouped(spec.height) +
+           " dots.";
+}
+
+std::string DpiLimit(const OutputSpec& spec, std::int64_t maxDpi, const char* field) {
+    if (spec.dpiX <= maxDpi && spec.dpiY <= maxDpi) {
+        return {};
+    }
+    return std::string(FormatName(spec.format)) + " records at most " + Grouped(maxDpi) +
+           " dots per inch in its " + field + "; asked for " + std::to_string(spec.dpiX) + " x " +
+           std::to_string(spec.dpiY) + ".";
+}
+
+constexpr std::int64_t kInt32Max = 0x7FFFFFFF;
+constexpr std::int64_t kUint32Max = 0xFFFFFFFF;
+// The largest D whose DotsPerMetre fits a signed 32-bit field: (D * 10000 + 127) / 254 <= 2^31 - 1.
+constexpr std::int64_t kMaxDpiPerMetreField = (kInt32Max * 254 + 126) / 10000;
+static_assert(DotsPerMetre(kMaxDpiPerMetreField) <= kInt32Max &&
+              DotsPerMetre(kMaxDpiPerMetreField + 1) > kInt32Max);
+
+}  // namespace
+
+std::string CheckOutputSpec(const OutputSpec& spec) {
+    if (spec.width < 1 || spec.height < 1) {
+        return "The output must be at least 1 x 1 dots; asked for " + Grouped(spec.width) + " x " +
+               Grouped(spec.height) + ".";
+    }
+    if (spec.dpiX < 1 || spec.dpiY < 1) {
+        return "The resolution must be at least 1 dot per inch; asked for " +
+               std::to_string(spec.dpiX) + " x " + std::to_string(spec.dpiY) + ".";
+    }
+    std::string why;
+    switch (spec.format) {
+        case OutputFormat::kTiff:
+            // Image width and length are 32-bit fields; BigTIFF lifts the file size, not these.
+            why = SideLimit(spec, kUint32Max, "holds");
+            break;
+        case OutputFormat::kPng:
+            // PNG's own fields reach 2^31 - 1, but libpng, which most programs read PNG with,
+            // refuses anything over 1,000,000 a side unless the program raises its limit: such a
+            // file would not open where the print maker takes it.
+            why = SideLimit(spec, 1000000, "files open in most programs only with");
+            if (why.empty()) {
+                why = DpiLimit(spec, kMaxDpiPerMetreField, "pHYs chunk");
+            }
+            break;
+        case OutputFormat::kJpeg:
+            why = SideLimit(spec, 65500, "(libjpeg-turbo) holds");
+            if (why.empty()) {
+                why = DpiLimit(spec, 65535, "JFIF density fields");
+            }
+            if (why.empty() && (spec.quality < 1 || spec.quality > 100)) {
+                why = "JPEG quality must be 1 to 100; asked for " + std::to_string(spec.quality) +
+                      ".";
+            }
+            break;
+        case OutputFormat::kBmp: {
+            // Rows are padded to 4 bytes; the file size and the pixel data size are unsigned
+            // 32-bit fields, width and height signed ones.
+            const std::int64_t stride = (spec.width * 3 + 3) / 4 * 4;
+            why = SideLimit(spec, kInt32Max, "holds");
+            if (why.empty() && (kUint32Max - 54) / stride < spec.height) {
+                why = "BMP files hold at most 4 GiB; this output of " + Grouped(spec.width) +
+                      " x " + Grouped(spec.height) + " dots needs " +
+                      Grouped(54 + stride * spec.height) + " bytes. TIFF holds it.";
+            }
+            if (why.empty()) {
+                why = DpiLimit(spec, kMaxDpiPerMetreField, "pixels-per-metre fields");
+            }
+            break;
+        }
+    }
+    return why;
+}
+
+std::unique_ptr<RowWriter> OpenRowWriter(const std::string& path, const OutputSpec& spec,
+                                         std::string& error) {
+    error = CheckOutputSpec(spec);
+    if (!error.empty()) {
+        return nullptr;
+    }
+    switch (spec.format) {
+        case OutputFormat::kTiff:
+            return OpenTiffWriter(path, spec, error);
+        case OutputFormat::kPng:
+            return OpenPngWriter(path, spec, error);
+        case OutputFormat::kJpeg:
+            return OpenJpegWriter(path, spec, error);
+        case OutputFormat::kBmp:
+            return OpenBmpWriter(path, spec, error);
+    }
+    error = "unknown output format";
+    return nullptr;
+}
+
+}  // namespace printready

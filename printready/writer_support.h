@@ -1,0 +1,66 @@
+// What the four row writers share: the row count kept against the spec, the error text, the safe
+// file they write into, and whole writes that survive short writes and interruptions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "image/safe_file.h"
+#include "printready/row_writer.h"
+
+namespace printready {
+
+// Dots per inch as a whole number of dots per metre, rounded to the nearest: round(D / 0.0254).
+// D / 0.0254 = D * 5000 / 127 never ends in exactly one half, so no tie rule is needed.
+constexpr std::int64_t DotsPerMetre(std::int64_t dpi) {
+    return (dpi * 10000 + 127) / 254;
+}
+
+// Writes all `size` bytes at `offset` (or at the current position when `offset` is negative).
+// Returns 0, or the errno of the write that failed (ENOSPC for a write that makes no progress).
+int WriteAll(int fd, const void* data, std::size_t size, std::int64_t offset = -1);
+
+// "what: the system's reason", for errno values.
+std::string WithReason(const std::string& what, int error);
+
+// The common frame of the writers: checks the rows against the height, keeps the first error,
+// and moves the file into place once the format's trailer is written.
+class RowWriterBase : public RowWriter {
+  public:
+    bool WriteRows(const std::uint8_t* rgb, std::int64_t count) final;
+    bool Finish() final;
+    std::string Error() const final { return error_; }
+
+  protected:
+    RowWriterBase(const std::string& path, const OutputSpec& spec);
+
+    // Creates the new file beside the target; false with the error set when it cannot be made.
+    bool Create();
+    int fd() const { return fd_; }
+    const OutputSpec& spec() const { return spec_; }
+    const std::string& path() const { return path_; }
+    std::size_t RowBytes() const { return static_cast<std::size_t>(spec_.width) * 3; }
+    std::int64_t RowsWritten() const { return rows_; }
+
+    // Records the first failure and returns false.
+    bool Fail(const std::string& message);
+    bool FailWrite(int error) { return Fail(WithReason("cannot write " + path_, error)); }
+
+    // The format's part: `count` rows, each of RowBytes(), in order.
+    virtual bool Put(const std::uint8_t* rgb, std::int64_t count) = 0;
+    // Everything after the last row, before the file is closed and renamed.
+    virtual bool Complete() = 0;
+
+  private:
+    std::string path_;
+    OutputSpec spec_;
+    SafeFileWriter file_;
+    int fd_ = -1;
+    std::int64_t rows_ = 0;
+    bool failed_ = false;
+    bool finished_ = false;
+    std::string error_;
+};
+
+}  // namespace printready

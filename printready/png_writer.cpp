@@ -34,66 +34,79 @@ void PutBE32(std::uint8_t* p, std::uint32_t v) {
     p[3] = static_cast<std::uint8_t>(v);
 }
 
-inline int Paeth(int a, int b, int c) {
-    const int pa = std::abs(b - c);
-    const int pb = std::abs(a - c);
-    const int pc = std::abs(a + b - 2 * c);
-    return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+// The row filters of PNG's filter method 0, each as its own simple loop so that the compiler can
+// vectorise it (this file is built with -O3). `row` and `up` are `size` bytes, 3 a pixel; the
+// pixel left of the first is zero.
+void FilterSub(const std::uint8_t* row, std::size_t size, std::uint8_t* out) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        out[i] = row[i];
+    }
+    for (std::size_t i = 3; i < size; ++i) {
+        out[i] = static_cast<std::uint8_t>(row[i] - row[i - 3]);
+    }
 }
 
-// Residuals of one row under filter `type` (1 Sub, 2 Up, 3 Average, 4 Paeth) into `out`; returns
-// their sum of magnitudes taken as signed bytes.
-std::uint64_t Residuals(int type, const std::uint8_t* row, const std::uint8_t* up, std::size_t size,
-                        std::uint8_t* out) {
+void FilterUp(const std::uint8_t* row, const std::uint8_t* up, std::size_t size,
+              std::uint8_t* out) {
     for (std::size_t i = 0; i < size; ++i) {
-        const int a = i >= 3 ? row[i - 3] : 0;
-        const int c = i >= 3 ? up[i - 3] : 0;
-        int predicted = 0;
-        switch (type) {
-            case 1:
-                predicted = a;
-                break;
-            case 2:
-                predicted = up[i];
-                break;
-            case 3:
-                predicted = (a + up[i]) >> 1;
-                break;
-            default:
-                predicted = Paeth(a, up[i], c);
-                break;
-        }
+        out[i] = static_cast<std::uint8_t>(row[i] - up[i]);
+    }
+}
+
+void FilterAverage(const std::uint8_t* row, const std::uint8_t* up, std::size_t size,
+                   std::uint8_t* out) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        out[i] = static_cast<std::uint8_t>(row[i] - (up[i] >> 1));
+    }
+    for (std::size_t i = 3; i < size; ++i) {
+        out[i] = static_cast<std::uint8_t>(row[i] - ((row[i - 3] + up[i]) >> 1));
+    }
+}
+
+void FilterPaeth(const std::uint8_t* row, const std::uint8_t* up, std::size_t size,
+                 std::uint8_t* out) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        out[i] = static_cast<std::uint8_t>(row[i] - up[i]);  // a = c = 0: the predictor is b
+    }
+    for (std::size_t i = 3; i < size; ++i) {
+        const int a = row[i - 3], b = up[i], c = up[i - 3];
+        const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+        const int predicted = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
         out[i] = static_cast<std::uint8_t>(row[i] - predicted);
     }
+}
+
+// Sum of the residuals' magnitudes, each byte taken as signed: libpng's measure of a filter.
+std::uint64_t Cost(const std::uint8_t* residuals, std::size_t size) {
     std::uint64_t sum = 0;
     for (std::size_t i = 0; i < size; ++i) {
-        sum += static_cast<std::uint64_t>(std::abs(static_cast<std::int8_t>(out[i])));
+        const int v = static_cast<std::int8_t>(residuals[i]);
+        sum += static_cast<std::uint32_t>(v < 0 ? -v : v);
     }
     return sum;
 }
 
 // Writes the filter type byte and the filtered row to `out`, choosing the filter with the least
-// sum of residual magnitudes, as libpng does by default for true-colour rows. `scratch` holds
-// 2 * size bytes.
+// cost, as libpng does by default for true-colour rows. `scratch` holds 4 * size bytes.
 void FilterRow(const std::uint8_t* row, const std::uint8_t* up, std::size_t size,
                std::uint8_t* scratch, std::uint8_t* out) {
-    std::uint8_t* best = scratch;
-    std::uint8_t* trial = scratch + size;
-    std::uint64_t bestSum = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        bestSum += static_cast<std::uint64_t>(std::abs(static_cast<std::int8_t>(row[i])));
-    }
-    int bestType = 0;
+    std::uint8_t* trials[5] = {nullptr, scratch, scratch + size, scratch + 2 * size,
+                               scratch + 3 * size};
+    FilterSub(row, size, trials[1]);
+    FilterUp(row, up, size, trials[2]);
+    FilterAverage(row, up, size, trials[3]);
+    FilterPaeth(row, up, size, trials[4]);
+    int best = 0;
+    std::uint64_t bestCost = Cost(row, size);
     for (int type = 1; type <= 4; ++type) {
-        const std::uint64_t sum = Residuals(type, row, up, size, trial);
-        if (sum < bestSum) {
-            bestSum = sum;
-            bestType = type;
-            std::swap(best, trial);
+        const std::uint64_t cost = Cost(trials[type], size);
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = type;
         }
     }
-    out[0] = static_cast<std::uint8_t>(bestType);
-    std::memcpy(out + 1, bestType == 0 ? row : best, size);
+    out[0] = static_cast<std::uint8_t>(best);
+    std::memcpy(out + 1, best == 0 ? row : trials[best], size);
 }
 
 // One band of rows on its way through a worker. `raw` holds the row above the band (zeros above
@@ -283,7 +296,7 @@ class PngWriter final : public RowWriterBase {
     bool Compress(Band& band, z_stream& stream, std::vector<std::uint8_t>& scratch) const {
         const std::size_t rowBytes = RowBytes();
         try {
-            scratch.resize(2 * rowBytes);
+            scratch.resize(4 * rowBytes);
             band.filteredSize = static_cast<std::size_t>(band.rows) * (rowBytes + 1);
             band.filtered.resize(band.filteredSize);
             for (std::int64_t r = 0; r < band.rows; ++r) {

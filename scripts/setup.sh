@@ -23,7 +23,7 @@ run_packages=(
     # toolchain and build
     g++ make cmake pkg-config
     # image libraries
-    libjpeg62-turbo-dev libpng-dev zlib1g-dev
+    libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev
     # Qt 6 (Widgets, PrintSupport; its CMake files include Test) and its platform plugins
     qt6-base-dev qt6-qpa-plugins
     # a font with Japanese glyphs, so the user interface never shows empty boxes

@@ -1,11 +1,12 @@
 // PNG, compressed on every core. The rows are cut into bands of about 1 MiB; worker threads filter
-// and deflate the bands in parallel, each band's deflate data ending on a byte boundary
-// (Z_SYNC_FLUSH, the last band Z_FINISH), so that the bands joined in order are one zlib stream.
-// Its Adler-32 is joined from the bands' with adler32_combine. Band boundaries depend on the width
-// alone, so the same rows always give the same file, however the threads ran.
+// and deflate the bands in parallel, each band's deflate data ending on a byte boundary (as after
+// zlib's Z_SYNC_FLUSH), so that the bands joined in order are one zlib stream. Its Adler-32 is
+// joined from the bands' with adler32_combine. Band boundaries depend on the width alone, so the
+// same rows always give the same file, however the threads ran.
 //
-// Deflate runs with the Z_RLE strategy: on filtered photographic rows it gives files about the
-// size of libpng's default level (often smaller) at many times its speed.
+// Deflate codes runs and literals only (deflate_writer.h): on filtered photographic rows that
+// gives files about the size of libpng's default level, often smaller, at a small part of its
+// cost.
 #include <zlib.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "printready/deflate_writer.h"
 #include "printready/format_writers.h"
 #include "printready/writer_support.h"
 
@@ -266,8 +268,6 @@ class PngWriter final : public RowWriterBase {
     }
 
     void Work() {
-        z_stream stream{};
-        const bool ready = deflateInit2(&stream, 1, Z_DEFLATED, -15, 8, Z_RLE) == Z_OK;
         std::vector<std::uint8_t> scratch;
         for (;;) {
             Band* band = nullptr;
@@ -280,7 +280,7 @@ class PngWriter final : public RowWriterBase {
                 band = queue_.front();
                 queue_.pop_front();
             }
-            const bool ok = ready && Compress(*band, stream, scratch);
+            const bool ok = Compress(*band, scratch);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 band->failed = !ok;
@@ -288,12 +288,9 @@ class PngWriter final : public RowWriterBase {
             }
             finished_.notify_all();
         }
-        if (ready) {
-            deflateEnd(&stream);
-        }
     }
 
-    bool Compress(Band& band, z_stream& stream, std::vector<std::uint8_t>& scratch) const {
+    bool Compress(Band& band, std::vector<std::uint8_t>& scratch) const {
         const std::size_t rowBytes = RowBytes();
         try {
             scratch.resize(4 * rowBytes);
@@ -305,43 +302,15 @@ class PngWriter final : public RowWriterBase {
                           band.filtered.data() + static_cast<std::size_t>(r) * (rowBytes + 1));
             }
             band.adler = adler32_z(adler32(0, nullptr, 0), band.filtered.data(), band.filteredSize);
-            // Room for the zlib header, the deflate data of a band that does not shrink, the
-            // sync flush's empty block and the Adler-32 that follows the last band.
-            band.out.resize(2 + deflateBound(&stream, band.filteredSize) + 16);
+            band.out.clear();
+            if (band.first) {
+                band.out.push_back(0x78);  // deflate, 32 KiB window
+                band.out.push_back(0x01);  // fastest compression; (0x78 * 256 + 0x01) % 31 == 0
+            }
+            DeflateRuns(band.filtered.data(), band.filteredSize, band.last, band.out);
         } catch (const std::bad_alloc&) {
             return false;
         }
-        std::size_t used = 0;
-        if (band.first) {
-            band.out[0] = 0x78;  // deflate, 32 KiB window
-            band.out[1] = 0x01;  // fastest compression; (0x78 * 256 + 0x01) % 31 == 0
-            used = 2;
-        }
-        if (deflateReset(&stream) != Z_OK) {
-            return false;
-        }
-        stream.next_in = band.filtered.data();
-        stream.next_out = band.out.data() + used;
-        stream.avail_out = static_cast<uInt>(band.out.size() - used);
-        std::size_t left = band.filteredSize;
-        // avail_in is 32 bits wide; a band is far smaller, but feed it in pieces all the same.
-        for (;;) {
-            const std::size_t piece = std::min<std::size_t>(left, 1u << 30);
-            stream.avail_in = static_cast<uInt>(piece);
-            left -= piece;
-            const int flush = left > 0 ? Z_NO_FLUSH : (band.last ? Z_FINISH : Z_SYNC_FLUSH);
-            const int result = deflate(&stream, flush);
-            if (left == 0) {
-                if (result != (band.last ? Z_STREAM_END : Z_OK) || stream.avail_in != 0) {
-                    return false;
-                }
-                break;
-            }
-            if (result != Z_OK) {
-                return false;
-            }
-        }
-        band.out.resize(band.out.size() - stream.avail_out);
         return true;
     }
 

@@ -5,13 +5,16 @@
 //
 // Each iteration also times, in the same run, a memcpy of the same 168 MB and a write + fsync of
 // them to a file (what any writer's safe save costs at the least); the counters give both and
-// the ratios to them (x_memcpy, x_write), and each file's size (file_MB, x_libpng_size for PNG).
+// the ratios to them (x_memcpy, x_write), the CPU time of all threads (cpu_ms: on a busy machine
+// the fairer figure for the threaded PNG writer) and each file's size (file_MB, and x_libpng_size
+// for PNG).
 //
 // Goals: PNG no larger than 1.25x libpng's default; PNG time well under 2x uncompressed TIFF.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <png.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +40,14 @@ constexpr std::int64_t kRowsPerCall = 16;
 
 double Seconds(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// CPU seconds of the whole process, every thread: the writers' workers included.
+double ProcessCpu() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
 double FileSize(const std::string& path) {
@@ -102,11 +113,13 @@ Setup& Shared() {
 template <typename Write>
 double TimeEach(benchmark::State& state, Write write) {
     Setup& setup = Shared();
-    double total = 0, memcpyTotal = 0, writeTotal = 0, size = 0;
+    double total = 0, cpu = 0, memcpyTotal = 0, writeTotal = 0, size = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
+        const double cpuStart = ProcessCpu();
         const std::string path = write(setup);
         const double elapsed = Seconds(start);
+        cpu += ProcessCpu() - cpuStart;
         state.SetIterationTime(elapsed);
         total += elapsed;
         size = FileSize(path);
@@ -122,6 +135,7 @@ double TimeEach(benchmark::State& state, Write write) {
     }
     using benchmark::Counter;
     const double n = static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = Counter(1e3 * cpu / n);
     state.counters["memcpy_ms"] = Counter(1e3 * memcpyTotal / n);
     state.counters["write_ms"] = Counter(1e3 * writeTotal / n);
     state.counters["x_memcpy"] = Counter(total / memcpyTotal);

@@ -88,12 +88,7 @@ class BmpWriter final : public RowWriterBase {
 
 std::unique_ptr<RowWriter> OpenBmpWriter(const std::string& path, const OutputSpec& spec,
                                          std::string& error) {
-    auto writer = std::make_unique<BmpWriter>(path, spec);
-    if (!writer->Start()) {
-        error = writer->Error();
-        return nullptr;
-    }
-    return writer;
+    return StartWriter<BmpWriter>(path, spec, error);
 }
 
 }  // namespace printready

@@ -155,12 +155,7 @@ class JpegWriter final : public RowWriterBase {
 
 std::unique_ptr<RowWriter> OpenJpegWriter(const std::string& path, const OutputSpec& spec,
                                           std::string& error) {
-    auto writer = std::make_unique<JpegWriter>(path, spec);
-    if (!writer->Start()) {
-        error = writer->Error();
-        return nullptr;
-    }
-    return writer;
+    return StartWriter<JpegWriter>(path, spec, error);
 }
 
 }  // namespace printready

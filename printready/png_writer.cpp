@@ -380,12 +380,7 @@ class PngWriter final : public RowWriterBase {
 
 std::unique_ptr<RowWriter> OpenPngWriter(const std::string& path, const OutputSpec& spec,
                                          std::string& error) {
-    auto writer = std::make_unique<PngWriter>(path, spec);
-    if (!writer->Start()) {
-        error = writer->Error();
-        return nullptr;
-    }
-    return writer;
+    return StartWriter<PngWriter>(path, spec, error);
 }
 
 }  // namespace printready

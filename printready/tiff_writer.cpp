@@ -180,12 +180,7 @@ class TiffWriter final : public RowWriterBase {
 
 std::unique_ptr<RowWriter> OpenTiffWriter(const std::string& path, const OutputSpec& spec,
                                           std::string& error) {
-    auto writer = std::make_unique<TiffWriter>(path, spec);
-    if (!writer->Start()) {
-        error = writer->Error();
-        return nullptr;
-    }
-    return writer;
+    return StartWriter<TiffWriter>(path, spec, error);
 }
 
 }  // namespace printready

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "image/safe_file.h"
@@ -62,5 +63,17 @@ class RowWriterBase : public RowWriter {
     bool finished_ = false;
     std::string error_;
 };
+
+// Makes a writer of type W and starts its file (W::Start); null with `error` set when that fails.
+template <typename W>
+std::unique_ptr<RowWriter> StartWriter(const std::string& path, const OutputSpec& spec,
+                                       std::string& error) {
+    auto writer = std::make_unique<W>(path, spec);
+    if (!writer->Start()) {
+        error = writer->Error();
+        return nullptr;
+    }
+    return writer;
+}
 
 }  // namespace printready

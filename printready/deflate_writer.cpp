@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace printready {
 namespace {
@@ -64,23 +65,16 @@ void Parse(const std::uint8_t* data, std::size_t begin, std::size_t end, Literal
     }
 }
 
-// Packs bits from the lowest up into `out`, which Reserve sizes ahead so that Put never
-// reallocates; Finish trims it to what was written.
+// Packs bits from the lowest up. The caller's buffer holds the bound, so no write checks room.
 class BitWriter {
   public:
-    explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out), at_(out.size()) {}
-    void Reserve(std::size_t bytes) {
-        if (out_.size() < at_ + bytes + 8) {
-            out_.resize(at_ + bytes + 8);
-        }
-    }
+    explicit BitWriter(std::uint8_t* out) : out_(out) {}
     void Put(std::uint32_t bits, int count) {
         buffer_ |= static_cast<std::uint64_t>(bits) << used_;
         used_ += count;
         if (used_ >= 32) {
-            std::uint8_t* p = out_.data() + at_;
             for (int i = 0; i < 4; ++i) {
-                p[i] = static_cast<std::uint8_t>(buffer_ >> (8 * i));
+                out_[at_ + i] = static_cast<std::uint8_t>(buffer_ >> (8 * i));
             }
             at_ += 4;
             buffer_ >>= 32;
@@ -89,7 +83,6 @@ class BitWriter {
     }
     // Pads to a whole byte with zero bits and writes out what is pending.
     void AlignToByte() {
-        Reserve(8);
         for (; used_ > 0; used_ -= std::min(used_, 8)) {
             out_[at_++] = static_cast<std::uint8_t>(buffer_);
             buffer_ >>= 8;
@@ -98,15 +91,14 @@ class BitWriter {
     }
     // Bytes as they are, after AlignToByte.
     void Append(const std::uint8_t* data, std::size_t size) {
-        Reserve(size);
-        std::memcpy(out_.data() + at_, data, size);
+        std::memcpy(out_ + at_, data, size);
         at_ += size;
     }
-    void Finish() { out_.resize(at_); }
+    std::size_t Written() const { return at_; }
 
   private:
-    std::vector<std::uint8_t>& out_;
-    std::size_t at_;
+    std::uint8_t* out_;
+    std::size_t at_ = 0;
     std::uint64_t buffer_ = 0;
     int used_ = 0;
 };
@@ -333,7 +325,6 @@ void WriteBlock(const std::uint8_t* data, std::size_t begin, std::size_t end, bo
         WriteStored(data + begin, end - begin, final, bits);  // noise that coding cannot shrink
         return;
     }
-    bits.Reserve(static_cast<std::size_t>(size));
     std::uint16_t litCodes[kLitLenCodes], distCodes[kDistCodes], clCodes[kCodeLengthCodes];
     BuildCodes(block.LitLengths(), kLitLenCodes, litCodes);
     BuildCodes(block.DistLengths(), kDistCodes, distCodes);
@@ -365,8 +356,7 @@ void WriteBlock(const std::uint8_t* data, std::size_t begin, std::size_t end, bo
 
 }  // namespace
 
-void DeflateRuns(const std::uint8_t* data, std::size_t size, bool final,
-                 std::vector<std::uint8_t>& out) {
+std::size_t DeflateRuns(const std::uint8_t* data, std::size_t size, bool final, std::uint8_t* out) {
     BitWriter bits(out);
     std::size_t begin = 0;
     do {
@@ -382,7 +372,7 @@ void DeflateRuns(const std::uint8_t* data, std::size_t size, bool final,
     } else {
         bits.AlignToByte();
     }
-    bits.Finish();
+    return bits.Written();
 }
 
 }  // namespace printready

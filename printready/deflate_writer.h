@@ -7,15 +7,19 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace printready {
 
-// Appends `data` to `out` as raw deflate blocks (no zlib header). Matches reach back no further
-// than `data`'s first byte. With `final` the last block closes the stream; without it the data
-// ends with an empty stored block (the sync point of zlib's Z_SYNC_FLUSH) and the stream goes on
-// with the next band.
-void DeflateRuns(const std::uint8_t* data, std::size_t size, bool final,
-                 std::vector<std::uint8_t>& out);
+// The most bytes DeflateRuns writes for `size` bytes: data that coding cannot shrink goes into
+// stored blocks, 5 bytes of header for each 65,535 bytes.
+constexpr std::size_t DeflateRunsBound(std::size_t size) {
+    return size + 12 * (size / 65536 + 1) + 16;
+}
+
+// Writes `data` to `out` (DeflateRunsBound(size) bytes at least) as raw deflate blocks, no zlib
+// header, and returns how many bytes it wrote. Matches reach back no further than `data`'s first
+// byte. With `final` the last block closes the stream; without it the data ends with an empty
+// stored block (the sync point of zlib's Z_SYNC_FLUSH) and the stream goes on with the next band.
+std::size_t DeflateRuns(const std::uint8_t* data, std::size_t size, bool final, std::uint8_t* out);
 
 }  // namespace printready

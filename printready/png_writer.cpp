@@ -119,7 +119,8 @@ struct Band {
     bool first = false;
     bool last = false;
     std::vector<std::uint8_t> filtered;
-    std::vector<std::uint8_t> out;
+    std::vector<std::uint8_t> out;  // the first outSize bytes hold the band's deflate data
+    std::size_t outSize = 0;
     uLong adler = 0;
     std::size_t filteredSize = 0;
     bool done = false;
@@ -302,12 +303,21 @@ class PngWriter final : public RowWriterBase {
                           band.filtered.data() + static_cast<std::size_t>(r) * (rowBytes + 1));
             }
             band.adler = adler32_z(adler32(0, nullptr, 0), band.filtered.data(), band.filteredSize);
-            band.out.clear();
-            if (band.first) {
-                band.out.push_back(0x78);  // deflate, 32 KiB window
-                band.out.push_back(0x01);  // fastest compression; (0x78 * 256 + 0x01) % 31 == 0
+            // Sized once to the bound (with the zlib header and Adler-32) and kept, so no band
+            // pays for clearing it.
+            const std::size_t bound = 2 + DeflateRunsBound(band.filteredSize) + 4;
+            if (band.out.size() < bound) {
+                band.out.resize(bound);
             }
-            DeflateRuns(band.filtered.data(), band.filteredSize, band.last, band.out);
+            std::size_t used = 0;
+            if (band.first) {
+                band.out[0] = 0x78;  // deflate, 32 KiB window
+                band.out[1] = 0x01;  // fastest compression; (0x78 * 256 + 0x01) % 31 == 0
+                used = 2;
+            }
+            used += DeflateRuns(band.filtered.data(), band.filteredSize, band.last,
+                                band.out.data() + used);
+            band.outSize = used;
         } catch (const std::bad_alloc&) {
             return false;
         }
@@ -327,10 +337,11 @@ class PngWriter final : public RowWriterBase {
         if (band->last) {
             std::uint8_t trailer[4];
             PutBE32(trailer, static_cast<std::uint32_t>(adler_));
-            band->out.insert(band->out.end(), trailer, trailer + 4);
+            std::memcpy(band->out.data() + band->outSize, trailer, 4);
+            band->outSize += 4;
         }
-        for (std::size_t at = 0; at < band->out.size(); at += kIdatBytes) {
-            const std::size_t size = std::min(kIdatBytes, band->out.size() - at);
+        for (std::size_t at = 0; at < band->outSize; at += kIdatBytes) {
+            const std::size_t size = std::min(kIdatBytes, band->outSize - at);
             if (!WriteChunk("IDAT", band->out.data() + at, size)) {
                 return false;
             }

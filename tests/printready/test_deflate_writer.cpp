@@ -1,7 +1,7 @@
 // The deflate encoder behind the PNG writer, checked against zlib's inflate: data of every kind
 // (noise that falls back to stored blocks, runs of every length, few symbols, a single symbol),
-// cut into bands at any point, each band compressed on its own and the bands joined in order,
-// must inflate to exactly the input.
+// cut into bands at any point, each band compressed on its own within its bound and the bands
+// joined in order, must inflate to exactly the input.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -39,7 +39,17 @@ Bytes Compress(const Bytes& data, std::vector<std::size_t> cuts) {
     std::size_t begin = 0;
     for (std::size_t i = 0; i < cuts.size(); ++i) {
         const std::size_t end = std::max(begin, std::min(cuts[i], data.size()));
-        printready::DeflateRuns(data.data() + begin, end - begin, i + 1 == cuts.size(), stream);
+        // Bytes past the bound are marked, to show a write beyond it.
+        const std::size_t bound = printready::DeflateRunsBound(end - begin);
+        const std::size_t at = stream.size();
+        stream.resize(at + bound + 16, 0xA5);
+        const std::size_t written = printready::DeflateRuns(data.data() + begin, end - begin,
+                                                            i + 1 == cuts.size(), &stream[at]);
+        EXPECT_LE(written, bound);
+        for (std::size_t k = at + bound; k < stream.size(); ++k) {
+            EXPECT_EQ(stream[k], 0xA5) << "written past the bound";
+        }
+        stream.resize(at + written);
         begin = end;
     }
     return stream;

@@ -311,13 +311,21 @@ struct BlockCodes {
 };
 
 void WriteBlock(const std::uint8_t* data, std::size_t begin, std::size_t end, bool final,
-                BitWriter& bits) {
+                BitWriter& bits, std::vector<std::uint16_t>& tokens) {
     BlockCodes block;
+    // One parse: literals as themselves, runs as 256 + length, counted as they go.
+    tokens.resize(end - begin);
+    std::size_t count = 0;
     Parse(
-        data, begin, end, [&](int byte) { ++block.litFreq[byte]; },
+        data, begin, end,
+        [&](int byte) {
+            ++block.litFreq[byte];
+            tokens[count++] = static_cast<std::uint16_t>(byte);
+        },
         [&](int length) {
             ++block.litFreq[257 + kLengthSymbols.of[length]];
             ++block.distFreq[0];
+            tokens[count++] = static_cast<std::uint16_t>(256 + length);
         });
     block.Build();
     const std::uint64_t size = block.Bits() / 8 + 1;
@@ -342,15 +350,28 @@ void WriteBlock(const std::uint8_t* data, std::size_t begin, std::size_t end, bo
         bits.Put(clCodes[symbol], block.clLengths[symbol]);
         bits.Put(extra, kCodeLengthExtra[symbol]);
     }
+    // Each token's whole code (a run's length code, its extra bits and distance 1) in one entry.
+    std::uint32_t literal[256];
+    for (int b = 0; b < 256; ++b) {
+        literal[b] = litCodes[b] | static_cast<std::uint32_t>(litLengths[b]) << 24;
+    }
+    const std::uint32_t distCode = distCodes[0];
     const int distLength = block.DistLengths()[0];
-    Parse(
-        data, begin, end, [&](int byte) { bits.Put(litCodes[byte], litLengths[byte]); },
-        [&](int length) {
+    for (std::size_t t = 0; t < count; ++t) {
+        const unsigned token = tokens[t];
+        if (token < 256) {
+            bits.Put(literal[token] & 0xFFFFFF, static_cast<int>(literal[token] >> 24));
+        } else {
+            const int length = static_cast<int>(token) - 256;
             const int code = kLengthSymbols.of[length];
-            bits.Put(litCodes[257 + code], litLengths[257 + code]);
-            bits.Put(static_cast<std::uint32_t>(length - kLengthBase[code]), kLengthExtra[code]);
-            bits.Put(distCodes[0], distLength);  // distance 1
-        });
+            const int codeLength = litLengths[257 + code];
+            const int extra = kLengthExtra[code];
+            bits.Put(litCodes[257 + code] | static_cast<std::uint32_t>(length - kLengthBase[code])
+                                                << codeLength,
+                     codeLength + extra);
+            bits.Put(distCode, distLength);
+        }
+    }
     bits.Put(litCodes[256], litLengths[256]);
 }
 
@@ -358,10 +379,11 @@ void WriteBlock(const std::uint8_t* data, std::size_t begin, std::size_t end, bo
 
 std::size_t DeflateRuns(const std::uint8_t* data, std::size_t size, bool final, std::uint8_t* out) {
     BitWriter bits(out);
+    std::vector<std::uint16_t> tokens;
     std::size_t begin = 0;
     do {
         const std::size_t end = std::min(size, begin + kBlockBytes);
-        WriteBlock(data, begin, end, final && end == size, bits);
+        WriteBlock(data, begin, end, final && end == size, bits, tokens);
         begin = end;
     } while (begin < size);
     if (!final) {

@@ -122,7 +122,12 @@ class JpegWriter final : public RowWriterBase {
                     // The library only reads the rows it is given.
                     rows[i] = const_cast<JSAMPROW>(rgb + (done + i) * RowBytes());
                 }
-                done += jpeg_write_scanlines(&cinfo_, rows, n);
+                const JDIMENSION written = jpeg_write_scanlines(&cinfo_, rows, n);
+                if (written == 0) {
+                    // Only a suspending destination takes no rows; ours never suspends.
+                    throw JpegError("the library took no rows");
+                }
+                done += written;
             }
         });
     }

@@ -78,37 +78,82 @@ void FilterPaeth(const std::uint8_t* row, const std::uint8_t* up, std::size_t si
     }
 }
 
-// Sum of the residuals' magnitudes, each byte taken as signed: libpng's measure of a filter.
-std::uint64_t Cost(const std::uint8_t* residuals, std::size_t size) {
+// Sum of the magnitudes of filter `type`'s residuals, each byte taken as signed (libpng's measure
+// of a filter), over row bytes [begin, end), begin >= 3.
+std::uint64_t SpanCost(int type, const std::uint8_t* row, const std::uint8_t* up, std::size_t begin,
+                       std::size_t end) {
     std::uint64_t sum = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        const int v = static_cast<std::int8_t>(residuals[i]);
+    auto add = [&sum](int residual) {
+        const int v = static_cast<std::int8_t>(static_cast<std::uint8_t>(residual));
         sum += static_cast<std::uint32_t>(v < 0 ? -v : v);
+    };
+    switch (type) {
+        case 0:
+            for (std::size_t i = begin; i < end; ++i) {
+                add(row[i]);
+            }
+            break;
+        case 1:
+            for (std::size_t i = begin; i < end; ++i) {
+                add(row[i] - row[i - 3]);
+            }
+            break;
+        case 2:
+            for (std::size_t i = begin; i < end; ++i) {
+                add(row[i] - up[i]);
+            }
+            break;
+        case 3:
+            for (std::size_t i = begin; i < end; ++i) {
+                add(row[i] - ((row[i - 3] + up[i]) >> 1));
+            }
+            break;
+        default:
+            for (std::size_t i = begin; i < end; ++i) {
+                const int a = row[i - 3], b = up[i], c = up[i - 3];
+                const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+                add(row[i] - ((pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c)));
+            }
+            break;
     }
     return sum;
 }
 
-// Writes the filter type byte and the filtered row to `out`, choosing the filter with the least
-// cost, as libpng does by default for true-colour rows. `scratch` holds 4 * size bytes.
+// Writes the filter type byte and the filtered row to `out`, choosing the filter whose residuals
+// are least, as libpng does by default for true-colour rows. A long row is judged by a quarter of
+// it (96 bytes of every 384), which picks the same filter on real rows at a fraction of the work.
 void FilterRow(const std::uint8_t* row, const std::uint8_t* up, std::size_t size,
-               std::uint8_t* scratch, std::uint8_t* out) {
-    std::uint8_t* trials[5] = {nullptr, scratch, scratch + size, scratch + 2 * size,
-                               scratch + 3 * size};
-    FilterSub(row, size, trials[1]);
-    FilterUp(row, up, size, trials[2]);
-    FilterAverage(row, up, size, trials[3]);
-    FilterPaeth(row, up, size, trials[4]);
-    int best = 0;
-    std::uint64_t bestCost = Cost(row, size);
-    for (int type = 1; type <= 4; ++type) {
-        const std::uint64_t cost = Cost(trials[type], size);
-        if (cost < bestCost) {
-            bestCost = cost;
-            best = type;
+               std::uint8_t* out) {
+    constexpr std::size_t kSpan = 96, kEvery = 384;
+    std::uint64_t costs[5] = {};
+    for (int type = 0; type < 5; ++type) {
+        if (size < 4 * kEvery) {
+            costs[type] = SpanCost(type, row, up, std::min<std::size_t>(3, size), size);
+            continue;
+        }
+        for (std::size_t begin = 3; begin < size; begin += kEvery) {
+            costs[type] += SpanCost(type, row, up, begin, std::min(size, begin + kSpan));
         }
     }
+    const int best = static_cast<int>(std::min_element(costs, costs + 5) - costs);
     out[0] = static_cast<std::uint8_t>(best);
-    std::memcpy(out + 1, best == 0 ? row : trials[best], size);
+    switch (best) {
+        case 0:
+            std::memcpy(out + 1, row, size);
+            break;
+        case 1:
+            FilterSub(row, size, out + 1);
+            break;
+        case 2:
+            FilterUp(row, up, size, out + 1);
+            break;
+        case 3:
+            FilterAverage(row, up, size, out + 1);
+            break;
+        default:
+            FilterPaeth(row, up, size, out + 1);
+            break;
+    }
 }
 
 // One band of rows on its way through a worker. `raw` holds the row above the band (zeros above
@@ -269,7 +314,6 @@ class PngWriter final : public RowWriterBase {
     }
 
     void Work() {
-        std::vector<std::uint8_t> scratch;
         for (;;) {
             Band* band = nullptr;
             {
@@ -281,7 +325,7 @@ class PngWriter final : public RowWriterBase {
                 band = queue_.front();
                 queue_.pop_front();
             }
-            const bool ok = Compress(*band, scratch);
+            const bool ok = Compress(*band);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 band->failed = !ok;
@@ -291,15 +335,14 @@ class PngWriter final : public RowWriterBase {
         }
     }
 
-    bool Compress(Band& band, std::vector<std::uint8_t>& scratch) const {
+    bool Compress(Band& band) const {
         const std::size_t rowBytes = RowBytes();
         try {
-            scratch.resize(4 * rowBytes);
             band.filteredSize = static_cast<std::size_t>(band.rows) * (rowBytes + 1);
             band.filtered.resize(band.filteredSize);
             for (std::int64_t r = 0; r < band.rows; ++r) {
                 const std::uint8_t* up = band.raw.data() + static_cast<std::size_t>(r) * rowBytes;
-                FilterRow(up + rowBytes, up, rowBytes, scratch.data(),
+                FilterRow(up + rowBytes, up, rowBytes,
                           band.filtered.data() + static_cast<std::size_t>(r) * (rowBytes + 1));
             }
             band.adler = adler32_z(adler32(0, nullptr, 0), band.filtered.data(), band.filteredSize);

@@ -1,6 +1,7 @@
 #include "printready/row_writer.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "printready/format_writers.h"
@@ -32,13 +33,14 @@ const char* FormatName(OutputFormat format) {
     return "this format";
 }
 
-std::string SideLimit(const OutputSpec& spec, std::int64_t limit, const char* why) {
+// `limit` dots a side, said as `format` says it (a sentence with "%s" where the limit goes).
+std::string SideLimit(const OutputSpec& spec, std::int64_t limit, const std::string& sentence) {
     if (spec.width <= limit && spec.height <= limit) {
         return {};
     }
-    return std::string(FormatName(spec.format)) + " " + why + " at most " + Grouped(limit) +
-           " dots a side; this output is " + Grouped(spec.width) + " x " + Grouped(spec.height) +
-           " dots.";
+    const std::size_t at = sentence.find("%s");
+    return sentence.substr(0, at) + Grouped(limit) + sentence.substr(at + 2) + "; this output is " +
+           Grouped(spec.width) + " x " + Grouped(spec.height) + " dots.";
 }
 
 std::string DpiLimit(const OutputSpec& spec, std::int64_t maxDpi, const char* field) {
@@ -72,19 +74,21 @@ std::string CheckOutputSpec(const OutputSpec& spec) {
     switch (spec.format) {
         case OutputFormat::kTiff:
             // Image width and length are 32-bit fields; BigTIFF lifts the file size, not these.
-            why = SideLimit(spec, kUint32Max, "holds");
+            why = SideLimit(spec, kUint32Max, "TIFF holds at most %s dots a side");
             break;
         case OutputFormat::kPng:
             // PNG's own fields reach 2^31 - 1, but libpng, which most programs read PNG with,
             // refuses anything over 1,000,000 a side unless the program raises its limit: such a
             // file would not open where the print maker takes it.
-            why = SideLimit(spec, 1000000, "files open in most programs only with");
+            why = SideLimit(spec, 1000000,
+                            "PNG files over %s dots a side do not open in most programs "
+                            "(libpng refuses them)");
             if (why.empty()) {
                 why = DpiLimit(spec, kMaxDpiPerMetreField, "pHYs chunk");
             }
             break;
         case OutputFormat::kJpeg:
-            why = SideLimit(spec, 65500, "(libjpeg-turbo) holds");
+            why = SideLimit(spec, 65500, "JPEG (libjpeg-turbo) holds at most %s dots a side");
             if (why.empty()) {
                 why = DpiLimit(spec, 65535, "JFIF density fields");
             }
@@ -97,11 +101,15 @@ std::string CheckOutputSpec(const OutputSpec& spec) {
             // Rows are padded to 4 bytes; the file size and the pixel data size are unsigned
             // 32-bit fields, width and height signed ones.
             const std::int64_t stride = (spec.width * 3 + 3) / 4 * 4;
-            why = SideLimit(spec, kInt32Max, "holds");
+            why = SideLimit(spec, kInt32Max, "BMP holds at most %s dots a side");
             if (why.empty() && (kUint32Max - 54) / stride < spec.height) {
+                // In GB, since the exact count may pass 64 bits.
+                const double gigabytes =
+                    static_cast<double>(stride) * static_cast<double>(spec.height) / 1e9;
+                char size[32];
+                std::snprintf(size, sizeof size, "%.1f", gigabytes);
                 why = "BMP files hold at most 4 GiB; this output of " + Grouped(spec.width) +
-                      " x " + Grouped(spec.height) + " dots needs " +
-                      Grouped(54 + stride * spec.height) + " bytes. TIFF holds it.";
+                      " x " + Grouped(spec.height) + " dots needs " + size + " GB. TIFF holds it.";
             }
             if (why.empty()) {
                 why = DpiLimit(spec, kMaxDpiPerMetreField, "pixels-per-metre fields");

@@ -21,6 +21,11 @@ std::int64_t TiffRowsPerStrip(std::int64_t width) {
 }
 
 std::uint64_t TiffSizeBound(const OutputSpec& spec) {
+    const auto rowBytes = static_cast<std::uint64_t>(spec.width) * 3;
+    if (rowBytes != 0 &&
+        static_cast<std::uint64_t>(spec.height) > (std::uint64_t{1} << 62) / rowBytes) {
+        return UINT64_MAX;  // beyond any file; certainly beyond classic TIFF
+    }
     const auto raw =
         static_cast<std::uint64_t>(spec.width) * 3 * static_cast<std::uint64_t>(spec.height);
     const auto rowsPerStrip = static_cast<std::uint64_t>(TiffRowsPerStrip(spec.width));

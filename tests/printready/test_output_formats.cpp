@@ -65,6 +65,7 @@ TEST(CheckOutputSpec, RefusesWhatTheFormatCannotHold) {
         // under 4 GiB, one more row passes it.
         {"BMP largest file", MakeSpec(kBmp, 65536, 21845), ""},
         {"BMP file over 4 GiB", MakeSpec(kBmp, 65536, 21846), "4 GiB"},
+        {"BMP file of 2^31 - 1 a side", MakeSpec(kBmp, 0x7FFFFFFF, 0x7FFFFFFF), "4 GiB"},
         {"BMP width over 2^31 - 1", MakeSpec(kBmp, 0x80000000, 1), "2,147,483,647"},
         {"BMP height over 2^31 - 1", MakeSpec(kBmp, 1, 0x80000000), "2,147,483,647"},
         {"BMP densest", MakeSpec(kBmp, 1, 1, 1, 54546084), ""},
@@ -113,6 +114,7 @@ TEST(BigTiff, ChosenWhenTheFileCouldPassFourGiB) {
         {65536, 21840, TiffCompression::kNone, false},  // 4 GiB less 1 MiB of pixels
         {65536, 21845, TiffCompression::kNone, true},   // 4 GiB less 64 KiB of pixels
         {65536, 21845, TiffCompression::kDeflate, true},
+        {0xFFFFFFFF, 0xFFFFFFFF, TiffCompression::kNone, true},  // a size past 64 bits
     };
     for (const Case& c : cases) {
         OutputSpec spec = MakeSpec(OutputFormat::kTiff, c.width, c.height);

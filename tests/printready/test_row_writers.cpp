@@ -38,6 +38,11 @@ const Format kFormats[] = {
     {"Bmp", OutputFormat::kBmp, TiffCompression::kNone, true},
 };
 
+// Names the case in test lists (else GoogleTest prints the struct's bytes, pointers included).
+void PrintTo(const Format& format, std::ostream* out) {
+    *out << format.name;
+}
+
 class RowWriterTest : public ::testing::TestWithParam<Format> {
   protected:
     OutputSpec Spec(std::int64_t width, std::int64_t height, int dpiX = 720, int dpiY = 720) const {

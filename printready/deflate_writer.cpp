@@ -91,8 +91,10 @@ class BitWriter {
     }
     // Bytes as they are, after AlignToByte.
     void Append(const std::uint8_t* data, std::size_t size) {
-        std::memcpy(out_ + at_, data, size);
-        at_ += size;
+        if (size > 0) {  // an empty band may come with no data pointer at all
+            std::memcpy(out_ + at_, data, size);
+            at_ += size;
+        }
     }
     std::size_t Written() const { return at_; }
 

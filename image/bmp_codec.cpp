@@ -10,8 +10,10 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "image/byte_order.h"
+#include "image/image_report.h"
 #include "image/muldiv.h"
 #include "image/safe_file.h"
 
@@ -132,7 +134,8 @@ bool IsDecodedBitCount(unsigned bitCount) {
 
 bool IsBmpFile(const std::string& path) {
     std::uint8_t magic[2] = {0, 0};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ImageReport ignored;
+    const int fd = OpenRegularFile(path, ignored);
     if (fd >= 0) {
         FileDescriptor file(fd);
         ReadAt(fd, 0, magic, sizeof magic);
@@ -140,100 +143,119 @@ bool IsBmpFile(const std::string& path) {
     return magic[0] == 'B' && magic[1] == 'M';
 }
 
-DibImage* ReadBmpFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return nullptr;
-    }
-    FileDescriptor file(fd);
+namespace {
+
+// What the header checks take from a file for decoding its pixels.
+struct BmpHeader {
+    std::uint64_t fileSize = 0;
+    std::uint32_t pixelOffset = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool topDown = false;
+    unsigned bitCount = 0;
+    Palette palette;
+};
+
+// The reader's checks of the file header, the information header and the colour table: the same
+// for the probe and the reader, so that a header one accepts the other accepts too.
+bool ReadBmpHeader(int fd, const ReadLimits& limits, BmpHeader& header, ImageReport& report) {
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        return nullptr;
+    if (::fstat(fd, &status) != 0) {
+        report.Refuse(std::strerror(errno));
+        return false;
     }
-    const std::uint64_t fileSize = static_cast<std::uint64_t>(status.st_size);
+    header.fileSize = static_cast<std::uint64_t>(status.st_size);
 
     // File header and the 40-byte information header. The pixel offset must leave room for both
     // and must lie inside the file.
     std::uint8_t headers[kHeadersSize];
     if (ReadAt(fd, 0, headers, dib::kFileHeaderSize) != dib::kFileHeaderSize) {
-        return nullptr;
+        report.Refuse("the file ends inside the BMP file header");
+        return false;
     }
-    const std::uint32_t pixelOffset = ReadLE32(headers + dib::kOffPixelOffset);
-    if (pixelOffset < kHeadersSize || pixelOffset > fileSize) {
-        return nullptr;
+    header.pixelOffset = ReadLE32(headers + dib::kOffPixelOffset);
+    if (header.pixelOffset < kHeadersSize || header.pixelOffset > header.fileSize) {
+        report.Refuse("the BMP pixel offset " + std::to_string(header.pixelOffset) +
+                      " is not between the headers and the end of the file");
+        return false;
     }
     std::uint8_t* info = headers + dib::kOffInfo;
     if (ReadAt(fd, dib::kOffInfo, info, dib::kInfoHeaderSize) != dib::kInfoHeaderSize) {
-        return nullptr;
+        report.Refuse("the file ends inside the BMP information header");
+        return false;
     }
 
     // The header region runs from offset 14 to the pixels; the colour table follows the
     // information header, biSize bytes in. Headers shorter than 40 bytes (the old 12-byte core
     // header among them) do not carry the fields read here and are refused.
-    const std::uint32_t regionSize = pixelOffset - dib::kFileHeaderSize;
+    const std::uint32_t regionSize = header.pixelOffset - dib::kFileHeaderSize;
     const std::uint32_t infoSize = ReadLE32(info + dib::kInfoSize);
     if (infoSize < dib::kInfoHeaderSize || infoSize > regionSize) {
-        return nullptr;
+        report.Refuse("a BMP information header of " + std::to_string(infoSize) + " bytes");
+        return false;
     }
-    if (ReadLE32(info + dib::kInfoCompression) != 0) {
-        return nullptr;
+    const std::uint32_t compression = ReadLE32(info + dib::kInfoCompression);
+    if (compression != 0) {
+        report.Refuse("a compressed BMP (compression " + std::to_string(compression) + ")");
+        return false;
     }
     const std::int32_t width = ReadLE32s(info + dib::kInfoWidth);
     const std::int32_t fileHeight = ReadLE32s(info + dib::kInfoHeight);
     // A negative height marks a top-down file; its rows are stored top row first.
     if (width < 1 || fileHeight == 0 || fileHeight == std::numeric_limits<std::int32_t>::min()) {
-        return nullptr;
+        report.Refuse("a BMP of width " + std::to_string(width) + " and height " +
+                      std::to_string(fileHeight));
+        return false;
     }
-    const bool topDown = fileHeight < 0;
-    const std::int32_t height = topDown ? -fileHeight : fileHeight;
-    const unsigned bitCount = ReadLE16(info + dib::kInfoBitCount);
+    header.topDown = fileHeight < 0;
+    header.width = width;
+    header.height = header.topDown ? -fileHeight : fileHeight;
+    header.bitCount = ReadLE16(info + dib::kInfoBitCount);
 
-    Palette palette;
-    if (bitCount <= 8 && IsDecodedBitCount(bitCount)) {
+    if (header.bitCount <= 8 && IsDecodedBitCount(header.bitCount)) {
         const std::uint64_t held = (regionSize - infoSize) / 4;
-        const std::size_t entries =
-            static_cast<std::size_t>(std::min<std::uint64_t>(held, std::uint64_t{1} << bitCount));
+        const std::size_t entries = static_cast<std::size_t>(
+            std::min<std::uint64_t>(held, std::uint64_t{1} << header.bitCount));
         std::uint8_t table[256 * 4];
         if (ReadAt(fd, dib::kFileHeaderSize + std::uint64_t{infoSize}, table, entries * 4) !=
             entries * 4) {
-            return nullptr;
+            report.Refuse("the BMP colour table cannot be read");
+            return false;
         }
         for (std::size_t i = 0; i < entries; ++i) {
-            std::memcpy(palette.bgr + 3 * i, table + 4 * i, 3);
+            std::memcpy(header.palette.bgr + 3 * i, table + 4 * i, 3);
         }
     }
+    return AcceptPictureSize(header.width, header.height, limits, report);
+}
 
-    // Zero-filled: rows a short file does not supply stay black.
-    ImagePtr image(DibImage::Create(width, height));
-    if (!image) {
-        return nullptr;
-    }
-    if (!IsDecodedBitCount(bitCount)) {
-        return image.release();  // no pixel is decoded: an all-black picture of the stated size
-    }
-
+// Decodes the rows the file holds into `image`; rows it does not hold stay black.
+bool ReadBmpRows(int fd, const BmpHeader& header, DibImage& image) {
+    const std::int32_t width = header.width;
+    const std::int32_t height = header.height;
+    const unsigned bitCount = header.bitCount;
     const std::uint64_t sourceStride = SourceStride(static_cast<std::uint64_t>(width), bitCount);
-    const std::uint64_t available = fileSize - pixelOffset;
+    const std::uint64_t available = header.fileSize - header.pixelOffset;
     // Only whole rows are taken from the file. Every buffer below holds at least one whole row,
     // so none is allocated unless the file actually holds that many bytes.
     const std::uint32_t rows =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(available / sourceStride, height));
     if (rows == 0) {
-        return image.release();
+        return true;
     }
-    const std::uint32_t stride = image->Stride();
-    std::uint8_t* pixels = image->Pixels();
+    const std::uint32_t stride = image.Stride();
+    std::uint8_t* pixels = image.Pixels();
 
-    if (bitCount == 24 && !topDown) {
+    if (bitCount == 24 && !header.topDown) {
         // The file's rows have the raster's stride and order: read them straight into the block.
         const std::size_t want = std::size_t{rows} * stride;
-        const std::size_t got = ReadAt(fd, pixelOffset, pixels, want);
+        const std::size_t got = ReadAt(fd, header.pixelOffset, pixels, want);
         if (got < want) {
             // The file shrank while being read: keep the whole rows, clear the partial one.
             const std::size_t whole = got / stride * stride;
             std::memset(pixels + whole, 0, got - whole);
         }
-        return image.release();
+        return true;
     }
 
     const std::size_t rowsPerChunk = static_cast<std::size_t>(
@@ -241,26 +263,70 @@ DibImage* ReadBmpFile(const std::string& path) {
     const std::size_t chunkBytes = rowsPerChunk * static_cast<std::size_t>(sourceStride);
     std::unique_ptr<std::uint8_t[]> chunk(new (std::nothrow) std::uint8_t[chunkBytes]);
     if (!chunk) {
-        return nullptr;
+        return false;
     }
-    std::uint64_t offset = pixelOffset;
+    std::uint64_t offset = header.pixelOffset;
     for (std::uint32_t r = 0; r < rows;) {
         const std::size_t batch = std::min<std::size_t>(rowsPerChunk, rows - r);
         const std::size_t got =
             ReadAt(fd, offset, chunk.get(), batch * static_cast<std::size_t>(sourceStride));
         const std::size_t whole = got / sourceStride;
         for (std::size_t i = 0; i < whole; ++i, ++r) {
-            const std::uint32_t target = topDown ? static_cast<std::uint32_t>(height) - 1 - r : r;
+            const std::uint32_t target =
+                header.topDown ? static_cast<std::uint32_t>(height) - 1 - r : r;
             ConvertRow(bitCount, chunk.get() + i * sourceStride,
                        pixels + std::size_t{target} * stride, static_cast<std::uint32_t>(width),
-                       palette);
+                       header.palette);
         }
         if (whole < batch) {
             break;  // the file ended early; the remaining rows stay black
         }
         offset += got;
     }
+    return true;
+}
+
+// The probe and the reader in one: with `headerOnly` nothing is allocated for the pixels.
+DibImage* ReadBmp(const std::string& path, const ReadLimits& limits, ImageReport& report,
+                  bool headerOnly) {
+    const int fd = OpenRegularFile(path, report);
+    if (fd < 0) {
+        return nullptr;
+    }
+    FileDescriptor file(fd);
+    BmpHeader header;
+    if (!ReadBmpHeader(fd, limits, header, report) || headerOnly) {
+        return nullptr;
+    }
+    // Zero-filled: rows a short file does not supply stay black.
+    ImagePtr image(DibImage::Create(header.width, header.height));
+    if (!image) {
+        report.OutOfMemory();
+        return nullptr;
+    }
+    // A bit count without a decoding gives an all-black picture of the stated size.
+    if (IsDecodedBitCount(header.bitCount) && !ReadBmpRows(fd, header, *image)) {
+        report.OutOfMemory();
+        return nullptr;
+    }
     return image.release();
+}
+
+}  // namespace
+
+ImageReport ProbeBmpFile(const std::string& path, const ReadLimits& limits) {
+    ImageReport report;
+    ReadBmp(path, limits, report, true);
+    return report;
+}
+
+DibImage* ReadBmpFile(const std::string& path, const ReadLimits& limits, ImageReport& report) {
+    return ReadBmp(path, limits, report, false);
+}
+
+DibImage* ReadBmpFile(const std::string& path) {
+    ImageReport ignored;
+    return ReadBmp(path, {}, ignored, false);
 }
 
 bool WriteBmpFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,

@@ -1,8 +1,6 @@
 #include "image/image_slot.h"
 
-#include "image/bmp_codec.h"
-#include "image/jpeg_codec.h"
-#include "image/png_codec.h"
+#include "image/image_file.h"
 
 ImageSlot::ImageSlot(const ImageSlot& other)
     : path(other.path), ownsImage(other.ownsImage), image(other.image) {
@@ -39,15 +37,8 @@ bool ImageSlot::LoadImageFile(const std::string& filePath) {
     }
     // The first probe that answers decides the format: a file that looks like a BMP but that the
     // BMP reader refuses is not offered to the other readers.
-    if (IsBmpFile(filePath)) {
-        image = ReadBmpFile(filePath);
-    } else if (IsJpegFile(filePath)) {
-        image = ReadJpegFile(filePath);
-    } else if (IsPngFile(filePath)) {
-        image = ReadPngFile(filePath);
-    } else {
-        image = nullptr;
-    }
+    ImageReport ignored;
+    image = ReadImageFile(filePath, {}, ignored);
     if (image == nullptr) {
         return false;
     }

@@ -12,12 +12,16 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 // jpeglib.h needs FILE and size_t declared before it.
 #include <jpeglib.h>
+// jerror.h after jpeglib.h: the message codes, to tell running out of memory from a bad file.
+#include <jerror.h>
 
 #include "image/byte_order.h"
+#include "image/image_report.h"
 #include "image/muldiv.h"
 #include "image/safe_file.h"
 
@@ -81,25 +85,67 @@ void SetDensity(jpeg_compress_struct* cinfo, std::int32_t width, std::int32_t he
     }
 }
 
-// Decodes the picture after the header has been read into a new raster left in `image`, which
+// Ends the decoding of a progressive file at its scan limit: the library's own tools stop there
+// too, since every scan is a pass over the whole picture and a small file can hold thousands.
+struct ScanLimit {
+    jpeg_progress_mgr base{};
+    int maxScans = 0;
+    bool exceeded = false;
+};
+
+void CheckScanCount(j_common_ptr cinfo) {
+    auto* limit = reinterpret_cast<ScanLimit*>(cinfo->progress);
+    const auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (cinfo->is_decompressor && decompress->progressive_mode &&
+        decompress->input_scan_number > limit->maxScans) {
+        limit->exceeded = true;
+        throw jpeg_exception();
+    }
+}
+
+// libjpeg turns only grey-scale, YCbCr and RGB files into RGB rows (its colour deconverter refuses
+// the others in jpeg_start_decompress), and upsamples only by whole factors.
+const char* UndecodableReason(j_decompress_ptr cinfo) {
+    const bool converts =
+        (cinfo->jpeg_color_space == JCS_GRAYSCALE && cinfo->num_components == 1) ||
+        ((cinfo->jpeg_color_space == JCS_YCbCr || cinfo->jpeg_color_space == JCS_RGB) &&
+         cinfo->num_components == 3);
+    if (!converts || cinfo->output_components != 3) {
+        return "a JPEG colour space that cannot be shown as RGB";
+    }
+    for (int c = 0; c < cinfo->num_components; ++c) {
+        const jpeg_component_info& component = cinfo->comp_info[c];
+        if (cinfo->max_h_samp_factor % component.h_samp_factor != 0 ||
+            cinfo->max_v_samp_factor % component.v_samp_factor != 0) {
+            return "JPEG sampling factors that are not whole multiples of each other";
+        }
+    }
+    return nullptr;
+}
+
+// The reader's checks once the library has read the header: the same for the probe and the
+// reader, so that a header one accepts the other accepts too, at the same size.
+bool CheckHeader(j_decompress_ptr cinfo, const ReadLimits& limits, ImageReport& report) {
+    cinfo->out_color_space = kReadColorSpace;
+    // The output size without any buffer: a header of a few bytes can claim 65500 x 65500.
+    jpeg_calc_output_dimensions(cinfo);
+    if (const char* reason = UndecodableReason(cinfo)) {
+        report.Refuse(reason);
+        return false;
+    }
+    return AcceptPictureSize(cinfo->output_width, cinfo->output_height, limits, report);
+}
+
+// Decodes the picture after the header has been checked into a new raster left in `image`, which
 // stays null when the picture can't be held; library errors leave as jpeg_exception. `image` is
 // set as soon as the block exists so that the caller can free it whatever happens afterwards.
-void DecodeRows(jpeg_decompress_struct* cinfo, DibImage*& image) {
-    cinfo->out_color_space = kReadColorSpace;
-    // Refuse a picture larger than a raster can hold before the library allocates its buffers for
-    // it: a header of a few bytes can claim 65500 x 65500 pixels.
-    jpeg_calc_output_dimensions(cinfo);
-    if (dib::BlockSize(cinfo->output_width, cinfo->output_height) == 0) {
-        return;
-    }
+void DecodeRows(jpeg_decompress_struct* cinfo, DibImage*& image, ImageReport& report) {
     jpeg_start_decompress(cinfo);
-    if (cinfo->output_components != 3) {
-        return;
-    }
     const auto width = static_cast<std::int32_t>(cinfo->output_width);
     const auto height = static_cast<std::int32_t>(cinfo->output_height);
     image = DibImage::Create(width, height);
     if (image == nullptr) {
+        report.OutOfMemory();
         return;
     }
     // Row k from the top goes straight into raster row height - 1 - k (the raster is bottom-up).
@@ -110,12 +156,72 @@ void DecodeRows(jpeg_decompress_struct* cinfo, DibImage*& image) {
         if (jpeg_read_scanlines(cinfo, &row, 1) != 1) {
             DibImage::Free(image);
             image = nullptr;
+            report.Refuse("the JPEG decoder delivered no row");
             return;
         }
         if (kReadSwapsRedBlue) {
             SwapRedBlue(row, static_cast<std::size_t>(width));
         }
     }
+}
+
+// Why the library stopped, from what its error manager kept of the error.
+void ReportLibraryError(j_decompress_ptr cinfo, const ScanLimit& scans, ImageReport& report) {
+    if (scans.exceeded) {
+        report.status = ReadStatus::kTooManyScans;
+        report.reason =
+            "a progressive JPEG of more than " + std::to_string(scans.maxScans) + " scans";
+    } else if (cinfo->err->msg_code == JERR_OUT_OF_MEMORY) {
+        report.OutOfMemory();
+    } else {
+        char text[JMSG_LENGTH_MAX];
+        (*cinfo->err->format_message)(reinterpret_cast<j_common_ptr>(cinfo), text);
+        report.Refuse(text);
+    }
+}
+
+// The probe and the reader in one: with `headerOnly` the library reads the header and stops.
+DibImage* ReadJpeg(const std::string& path, const ReadLimits& limits, ImageReport& report,
+                   bool headerOnly) {
+    std::FILE* file = OpenRegularStream(path, report);
+    if (file == nullptr) {
+        return nullptr;
+    }
+    // Zeroed so that jpeg_destroy_decompress is safe even if creation itself fails.
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr errorManager;
+    cinfo.err = InitErrorManager(&errorManager);
+    ScanLimit scans;
+    scans.base.progress_monitor = CheckScanCount;
+    scans.maxScans = limits.maxProgressiveScans;
+
+    DibImage* image = nullptr;
+    try {
+        jpeg_create_decompress(&cinfo);
+        if (scans.maxScans > 0) {
+            cinfo.progress = &scans.base;
+        }
+        jpeg_stdio_src(&cinfo, file);
+        jpeg_read_header(&cinfo, TRUE);
+        if (CheckHeader(&cinfo, limits, report) && !headerOnly) {
+            DecodeRows(&cinfo, image, report);
+        }
+    } catch (const jpeg_exception&) {
+        DibImage::Free(image);
+        image = nullptr;
+        ReportLibraryError(&cinfo, scans, report);
+    }
+    if (image != nullptr) {
+        // Every row is in: damage between the last row and the end-of-image marker does not
+        // undo a complete picture.
+        try {
+            jpeg_finish_decompress(&cinfo);
+        } catch (const jpeg_exception&) {
+        }
+    }
+    jpeg_destroy_decompress(&cinfo);
+    std::fclose(file);
+    return image;
 }
 
 }  // namespace
@@ -131,7 +237,8 @@ void SwapRedBlue(std::uint8_t* row, std::size_t count) {
 bool IsJpegFile(const std::string& path) {
     static const std::uint8_t kSignature[10] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 0, 'J', 'F', 'I', 'F'};
     std::uint8_t buffer[10] = {};
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    ImageReport ignored;
+    if (std::FILE* file = OpenRegularStream(path, ignored)) {
         (void)std::fread(buffer, 1, sizeof buffer, file);
         std::fclose(file);
     }
@@ -141,37 +248,19 @@ bool IsJpegFile(const std::string& path) {
     return std::memcmp(buffer, kSignature, sizeof buffer) == 0;
 }
 
-DibImage* ReadJpegFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return nullptr;
-    }
-    // Zeroed so that jpeg_destroy_decompress is safe even if creation itself fails.
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr errorManager;
-    cinfo.err = InitErrorManager(&errorManager);
+ImageReport ProbeJpegFile(const std::string& path, const ReadLimits& limits) {
+    ImageReport report;
+    ReadJpeg(path, limits, report, true);
+    return report;
+}
 
-    DibImage* image = nullptr;
-    try {
-        jpeg_create_decompress(&cinfo);
-        jpeg_stdio_src(&cinfo, file);
-        jpeg_read_header(&cinfo, TRUE);
-        DecodeRows(&cinfo, image);
-    } catch (const jpeg_exception&) {
-        DibImage::Free(image);
-        image = nullptr;
-    }
-    if (image != nullptr) {
-        // Every row is in: damage between the last row and the end-of-image marker does not
-        // undo a complete picture.
-        try {
-            jpeg_finish_decompress(&cinfo);
-        } catch (const jpeg_exception&) {
-        }
-    }
-    jpeg_destroy_decompress(&cinfo);
-    std::fclose(file);
-    return image;
+DibImage* ReadJpegFile(const std::string& path, const ReadLimits& limits, ImageReport& report) {
+    return ReadJpeg(path, limits, report, false);
+}
+
+DibImage* ReadJpegFile(const std::string& path) {
+    ImageReport ignored;
+    return ReadJpeg(path, {}, ignored, false);
 }
 
 bool WriteJpegFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,

@@ -9,10 +9,13 @@
 #include "image/png_codec.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include <png.h>
 
 #include "image/byte_order.h"
+#include "image/image_report.h"
 #include "image/muldiv.h"
 #include "image/safe_file.h"
 
@@ -25,8 +28,30 @@ namespace {
 // when it could not be held (a block over 4 GiB).
 constexpr png_uint_32 kMaxReadSide = 1000000;
 
-[[noreturn]] void ThrowPngError(png_structp, png_const_charp) {
+// What a read keeps of the library's failures: its message, and whether an allocation failed
+// (which makes any later error a matter of memory, not of the file).
+struct PngReadState {
+    std::string message;
+    bool outOfMemory = false;
+};
+
+[[noreturn]] void ThrowPngError(png_structp png, png_const_charp message) {
+    if (auto* state = static_cast<PngReadState*>(png_get_error_ptr(png))) {
+        state->message = message != nullptr ? message : "";
+    }
     throw png_exception();
+}
+
+png_voidp AllocateNotingFailure(png_structp png, png_alloc_size_t size) {
+    void* memory = std::malloc(size);
+    if (memory == nullptr) {
+        static_cast<PngReadState*>(png_get_mem_ptr(png))->outOfMemory = true;
+    }
+    return memory;
+}
+
+void FreeMemory(png_structp, png_voidp memory) {
+    std::free(memory);
 }
 
 // Warnings (a bad CRC in an ancillary chunk, which the library skips, and the like) are dropped.
@@ -73,31 +98,42 @@ void RequestBgr8(png_structp png, png_infop info) {
     png_set_strip_alpha(png);
 }
 
-// Reads the picture into a new raster once the structures exist. `image` is set as soon as the
-// block exists so that the caller frees it whatever happens afterwards. Returns true when every
-// row of every pass was read; library errors leave as png_exception.
-bool DecodeRows(png_structp png, png_infop info, DibImage*& image) {
+// The reader's checks up to the first row: the header as libpng reads it (within its side limits),
+// the transformations to 8-bit B, G, R and the raster's limits. The same for the probe and the
+// reader, so that a header one accepts the other accepts too. Returns the number of passes, or 0
+// when the file is refused; library errors leave as png_exception.
+int CheckHeader(png_structp png, png_infop info, const ReadLimits& limits, ImageReport& report) {
     png_set_user_limits(png, kMaxReadSide, kMaxReadSide);
     png_read_info(png, info);
     RequestBgr8(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    // DibImage::Create refuses a picture whose block would not fit 4 GiB, before anything of
-    // that size is allocated.
-    image = DibImage::Create(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
-    if (image == nullptr) {
-        return false;
+    if (!AcceptPictureSize(width, height, limits, report)) {
+        return 0;
     }
     const int passes = png_set_interlace_handling(png);
     // Every row the library delivers must fit a raster row: 3 bytes a pixel after the
     // transformations above.
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != 3 * static_cast<png_size_t>(width)) {
+        report.Refuse("a PNG whose rows do not become 8-bit RGB");
+        return 0;
+    }
+    return passes;
+}
+
+// Reads the picture into a new raster once the header is checked. `image` is set as soon as the
+// block exists so that the caller frees it whatever happens afterwards. Returns true when every
+// row of every pass was read; library errors leave as png_exception.
+bool DecodeRows(png_structp png, int passes, DibImage*& image, ImageReport& report) {
+    image = DibImage::Create(report.width, report.height);
+    if (image == nullptr) {
+        report.OutOfMemory();
         return false;
     }
     // Row k from the top goes into raster row height - 1 - k. In an Adam7 file each pass fills
     // its own pixels of the same rows, so the rows are complete after the last pass.
-    const auto rows = static_cast<std::int32_t>(height);
+    const std::int32_t rows = report.height;
     for (int pass = 0; pass < passes; ++pass) {
         for (std::int32_t k = 0; k < rows; ++k) {
             png_read_row(png, image->StoredRow(rows - 1 - k), nullptr);
@@ -106,29 +142,22 @@ bool DecodeRows(png_structp png, png_infop info, DibImage*& image) {
     return true;
 }
 
-}  // namespace
-
-bool IsPngFile(const std::string& path) {
-    png_byte buffer[8] = {};
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        (void)std::fread(buffer, 1, sizeof buffer, file);
-        std::fclose(file);
-    }
-    // A file shorter than 8 bytes leaves zeros, which never match.
-    return png_sig_cmp(buffer, 0, sizeof buffer) == 0;
-}
-
-DibImage* ReadPngFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+// The probe and the reader in one: with `headerOnly` the library reads up to the image data.
+DibImage* ReadPng(const std::string& path, const ReadLimits& limits, ImageReport& report,
+                  bool headerOnly) {
+    std::FILE* file = OpenRegularStream(path, report);
     if (file == nullptr) {
         return nullptr;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    PngReadState state;
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr,
+                                               &state, AllocateNotingFailure, FreeMemory);
     if (png == nullptr) {
+        report.OutOfMemory();  // the only way creation fails with a matching version
         std::fclose(file);
         return nullptr;
     }
-    png_set_error_fn(png, nullptr, ThrowPngError, DropWarning);
+    png_set_error_fn(png, &state, ThrowPngError, DropWarning);
     png_init_io(png, file);
 
     png_infop info = nullptr;
@@ -136,9 +165,18 @@ DibImage* ReadPngFile(const std::string& path) {
     bool complete = false;
     try {
         info = png_create_info_struct(png);
-        complete = info != nullptr && DecodeRows(png, info, image);
+        if (info == nullptr) {
+            report.OutOfMemory();
+        } else if (const int passes = CheckHeader(png, info, limits, report)) {
+            complete = !headerOnly && DecodeRows(png, passes, image, report);
+        }
     } catch (const png_exception&) {
         complete = false;
+        if (state.outOfMemory) {
+            report.OutOfMemory();
+        } else {
+            report.Refuse(state.message.empty() ? "a damaged PNG" : state.message);
+        }
     }
     if (complete) {
         // Every row is in: damage after the image data does not undo a complete picture.
@@ -153,6 +191,34 @@ DibImage* ReadPngFile(const std::string& path) {
     png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
     std::fclose(file);
     return image;
+}
+
+}  // namespace
+
+bool IsPngFile(const std::string& path) {
+    png_byte buffer[8] = {};
+    ImageReport ignored;
+    if (std::FILE* file = OpenRegularStream(path, ignored)) {
+        (void)std::fread(buffer, 1, sizeof buffer, file);
+        std::fclose(file);
+    }
+    // A file shorter than 8 bytes leaves zeros, which never match.
+    return png_sig_cmp(buffer, 0, sizeof buffer) == 0;
+}
+
+ImageReport ProbePngFile(const std::string& path, const ReadLimits& limits) {
+    ImageReport report;
+    ReadPng(path, limits, report, true);
+    return report;
+}
+
+DibImage* ReadPngFile(const std::string& path, const ReadLimits& limits, ImageReport& report) {
+    return ReadPng(path, limits, report, false);
+}
+
+DibImage* ReadPngFile(const std::string& path) {
+    ImageReport ignored;
+    return ReadPng(path, {}, ignored, false);
 }
 
 bool WritePngFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdio>  // jpeglib.h uses FILE without including it
+#include <cstdlib>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -59,6 +61,49 @@ inline PlainJpeg DecodeJpeg(const Bytes& file) {
         out.finishFailed = true;
     }
     jpeg_destroy_decompress(&cinfo);
+    return out;
+}
+
+// An 8 x 8 grey progressive JFIF file of 1 + 63 x (bits + 1) scans: the DC scan, then every AC
+// coefficient on its own, first its bits from `bits` up, then one refinement scan for each lower
+// bit. Each scan is valid; there are only very many of them (568 for bits = 8).
+inline Bytes ProgressiveGreyJpeg(int bits) {
+    std::vector<jpeg_scan_info> scans;
+    scans.push_back({1, {0}, 0, 0, 0, 0});
+    for (int k = 1; k < 64; ++k) {
+        scans.push_back({1, {0}, k, k, 0, bits});
+        for (int al = bits; al > 0; --al) {
+            scans.push_back({1, {0}, k, k, al, al - 1});
+        }
+    }
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    errors.error_exit = ThrowLibraryError;
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = 8;
+    cinfo.image_height = 8;
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    cinfo.scan_info = scans.data();
+    cinfo.num_scans = static_cast<int>(scans.size());
+    jpeg_start_compress(&cinfo, TRUE);
+    JSAMPLE row[8];
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            row[x] = static_cast<JSAMPLE>(16 * x + 8 * y);
+        }
+        JSAMPROW rows[1] = {row};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    Bytes out(buffer, buffer + size);
+    std::free(buffer);
     return out;
 }
 

@@ -368,12 +368,21 @@ TEST_F(BmpReadTest, UndamagedBaseFileLoads) {
     ImagePtr image = Load(SmallIndexedFile());
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(PixelAt(image.get(), 1, 1), PaletteColour(GreyPalette(4), 3));
+    const ImageReport probe = ProbeBmpFile(Write("image.bmp", SmallIndexedFile()));
+    EXPECT_TRUE(probe.ok()) << probe.reason;
+    EXPECT_EQ(probe.width, 2);
+    EXPECT_EQ(probe.height, 2);
 }
 
+// The header probe makes the reader's own checks: it refuses every one of these too, with a
+// reason, before anything of the claimed size exists.
 TEST_P(BmpMalformedTest, IsRefused) {
     Bytes bytes = SmallIndexedFile();
     GetParam().damage(bytes);
     EXPECT_EQ(Load(bytes), nullptr);
+    const ImageReport probe = ProbeBmpFile(Write("image.bmp", bytes));
+    EXPECT_EQ(probe.status, ReadStatus::kRefused);
+    EXPECT_FALSE(probe.reason.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -23,11 +23,17 @@
 #include "image/dib_image.h"
 #include "image/image_slot.h"
 #include "image/png_codec.h"
+#include "png_fixtures.h"
 
 using fixtures::Bytes;
+using fixtures::Chunk;
+using fixtures::Concat;
 using fixtures::CountOpenFds;
+using fixtures::Idat;
+using fixtures::Ihdr;
 using fixtures::ImagePtr;
 using fixtures::PixelFromTop;
+using fixtures::Signature;
 using fixtures::TempDir;
 
 namespace {
@@ -181,58 +187,6 @@ bool FailsOnlyAtTheEnd(const Bytes& file) {
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return result;
-}
-
-// One chunk with its length and CRC.
-Bytes Chunk(const char* type, const Bytes& data) {
-    const auto length = static_cast<std::uint32_t>(data.size());
-    Bytes out;
-    out.reserve(12 + data.size());
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<std::uint8_t>(length >> shift));
-    }
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<std::uint8_t>(type[i]));
-    }
-    out.insert(out.end(), data.begin(), data.end());
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-    crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<std::uint8_t>(crc >> shift));
-    }
-    return out;
-}
-
-Bytes Signature() {
-    return {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-}
-
-Bytes Ihdr(std::uint32_t width, std::uint32_t height, int depth, int colourType) {
-    Bytes data;
-    for (const std::uint32_t v : {width, height}) {
-        data.insert(data.end(),
-                    {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
-                     static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
-    }
-    data.insert(data.end(),
-                {static_cast<std::uint8_t>(depth), static_cast<std::uint8_t>(colourType), 0, 0, 0});
-    return Chunk("IHDR", data);
-}
-
-Bytes Idat(const Bytes& raw) {
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    Bytes packed(size);
-    compress(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()));
-    packed.resize(size);
-    return Chunk("IDAT", packed);
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& part : parts) {
-        out.insert(out.end(), part.begin(), part.end());
-    }
-    return out;
 }
 
 // Offset of the first chunk of `type` (its length field), or 0.

@@ -269,6 +269,51 @@ void CopySourceBands(const CompositeRaster& composite, const DibImage& source, i
     // Any other direction copies nothing.
 }
 
+void FillBandsBeyondSource(const CompositeRaster& composite, std::int32_t sourceWidth,
+                           std::int32_t sourceHeight, int k, int n, int p, int direction,
+                           std::uint32_t background) {
+    if (composite.pixels == nullptr || composite.width < 1 || composite.height < 1 || n < 1 ||
+        k < 0 || k >= n) {
+        return;
+    }
+    const std::size_t width = static_cast<std::size_t>(composite.width);
+    const std::size_t height = static_cast<std::size_t>(composite.height);
+    const std::size_t usedWidth =
+        static_cast<std::size_t>(std::clamp(sourceWidth, 0, composite.width));
+    const std::size_t usedHeight =
+        static_cast<std::size_t>(std::clamp(sourceHeight, 0, composite.height));
+    if (usedWidth == width && usedHeight == height) {
+        return;  // the source reaches every pixel of its bands
+    }
+    std::vector<std::uint8_t> pattern(3 * width);
+    FillPatternRow(pattern.data(), width, background);
+    const std::size_t band = BandWidth(p);
+    const std::size_t step = static_cast<std::size_t>(n) * band;
+    const std::size_t first = static_cast<std::size_t>(k) * band;
+    for (std::size_t y = 0; y < height; ++y) {
+        // Columns from `from` on lie beyond the source in this row.
+        const std::size_t from = y < usedHeight ? usedWidth : 0;
+        if (from >= width) {
+            continue;
+        }
+        std::uint8_t* dst = CompositeRow(composite, y);
+        if (direction == kLensVertical) {
+            // From the band that holds `from` (or the last one before it) on, each clipped.
+            std::size_t x0 = from > first ? first + (from - first) / step * step : first;
+            for (; x0 < width; x0 += step) {
+                const std::size_t begin = std::max(x0, from);
+                const std::size_t end = std::min(x0 + band, width);
+                if (begin < end) {
+                    std::memcpy(dst + 3 * begin, pattern.data() + 3 * begin, 3 * (end - begin));
+                }
+            }
+        } else if (direction == kLensHorizontal &&
+                   (y / band) % static_cast<std::size_t>(n) == static_cast<std::size_t>(k)) {
+            std::memcpy(dst + 3 * from, pattern.data() + 3 * from, 3 * (width - from));
+        }
+    }
+}
+
 bool InterlaceBands(const CTavelinDoc& doc, DeviceContext& dc, const std::uint8_t* fileHeader,
                     const std::uint8_t* infoHeader, std::uint8_t* mapping) {
     if (fileHeader == nullptr || infoHeader == nullptr || mapping == nullptr) {

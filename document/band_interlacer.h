@@ -44,3 +44,11 @@ void FillBackground(const CompositeRaster& composite, std::uint32_t background);
 // routine serves the document and the command-line tool, so both write identical composites.
 void CopySourceBands(const CompositeRaster& composite, const DibImage& source, int k, int n, int p,
                      int direction);
+
+// Writes the background into the parts of source k's bands (as CopySourceBands takes them) that a
+// source of sourceWidth x sourceHeight does not reach. With CopySourceBands for each of the n
+// sources, in either order, this writes every pixel once: the same composite as FillBackground
+// first, but the background can wait until every source has arrived.
+void FillBandsBeyondSource(const CompositeRaster& composite, std::int32_t sourceWidth,
+                           std::int32_t sourceHeight, int k, int n, int p, int direction,
+                           std::uint32_t background);

@@ -148,8 +148,9 @@ TEST_F(InterlacerTest, BandsWiderThanTheSourcesShowSourceZeroAlone) {
 
 // Every combination of a few awkward source sets, band widths (the fixed-size copies 1 to 4 and
 // the general one) and directions, against the mapping's definition. The routines the
-// command-line tool uses (FillBackground, then CopySourceBands for each source) must give the
-// same bytes, row padding included.
+// command-line tool uses (CopySourceBands with FillBandsBeyondSource for each source) and their
+// older order (FillBackground, then CopySourceBands) must give the same bytes, row padding
+// included.
 TEST_F(InterlacerTest, EveryPixelFollowsTheBandMapping) {
     const std::vector<Sizes> sets = {
         {{7, 5}},
@@ -192,6 +193,22 @@ TEST_F(InterlacerTest, EveryPixelFollowsTheBandMapping) {
                                     static_cast<int>(sizes.size()), p, direction);
                 }
                 EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), file.begin() + 56));
+
+                // Each source's bands on their own, the background only where the source does
+                // not reach, in a zeroed buffer: every pixel must still be written.
+                if (direction > 1) {
+                    continue;
+                }
+                std::fill(buffer.begin(), buffer.end(), 0);
+                for (std::size_t k = 0; k < sizes.size(); ++k) {
+                    const int n = static_cast<int>(sizes.size());
+                    const DibImage& source = *doc.m_sources[k].image;
+                    FillBandsBeyondSource(raster, source.Width(), source.Height(),
+                                          static_cast<int>(k), n, p, direction, kBackground);
+                    CopySourceBands(raster, source, static_cast<int>(k), n, p, direction);
+                }
+                EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), file.begin() + 56))
+                    << "band by band";
             }
         }
     }

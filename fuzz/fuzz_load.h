@@ -1,7 +1,8 @@
 // The body every fuzz target shares: the input becomes a file, which is loaded the way the
-// application loads a file the user opens (ImageSlot::LoadImageFile: probe BMP, JPEG, PNG). An
-// image that loads is then saved with the target's writer and, for the lossless formats, read
-// back and compared, so the writers and the round trip are exercised on odd sizes as well.
+// application loads a file the user opens (ImageSlot::LoadImageFile: probe BMP, JPEG, PNG), after
+// its header probe, whose answer must agree with the reader's. An image that loads is then saved
+// with the target's writer and, for the lossless formats, read back and compared, so the writers
+// and the round trip are exercised on odd sizes as well.
 #pragma once
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 
 #include "image/byte_order.h"
 #include "image/dib_image.h"
+#include "image/image_file.h"
 #include "image/image_slot.h"
 #include "image/physical_size.h"
 
@@ -77,54 +79,12 @@ inline const Scratch& TheScratch() {
 // Saving and reading back is skipped for large images: it would only slow the search down.
 constexpr std::uint32_t kRoundTripLimit = 1u << 20;
 
-// Inputs that declare a picture whose block would be valid but large are skipped. Such a block
-// is cheap in the application (its pages stay untouched until used) but costs AddressSanitizer
-// hundreds of milliseconds to poison and unpoison, which would stall the search. Sizes the block
-// cannot take at all are still run: they are refused before anything is allocated.
-constexpr std::uint32_t kLargestFuzzedBlock = 4u << 20;
-
-inline std::uint32_t ReadBE16(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 8) | p[1];
-}
-inline std::uint32_t ReadBE32(const std::uint8_t* p) {
-    return (ReadBE16(p) << 16) | ReadBE16(p + 2);
-}
-
-// The width and height a BMP, PNG or JPEG header declares; false when none is found.
-inline bool DeclaredSize(const std::uint8_t* data, std::size_t size, std::int64_t* width,
-                         std::int64_t* height) {
-    if (size >= 26 && data[0] == 'B' && data[1] == 'M') {
-        *width = ReadLE32s(data + 18);
-        const std::int64_t h = ReadLE32s(data + 22);
-        *height = h < 0 ? -h : h;  // top-down files
-        return true;
-    }
-    static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (size >= 24 && std::memcmp(data, kPng, 8) == 0) {
-        *width = ReadBE32(data + 16);
-        *height = ReadBE32(data + 20);
-        return true;
-    }
-    if (size >= 4 && data[0] == 0xFF && data[1] == 0xD8) {
-        // Walk the marker segments up to the first start-of-frame (C0-CF but C4, C8 and CC).
-        std::size_t at = 2;
-        while (at + 4 <= size && data[at] == 0xFF) {
-            const std::uint8_t marker = data[at + 1];
-            const std::size_t length = ReadBE16(data + at + 2);
-            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                marker != 0xCC) {
-                if (at + 9 > size) {
-                    return false;
-                }
-                *height = ReadBE16(data + at + 5);
-                *width = ReadBE16(data + at + 7);
-                return true;
-            }
-            at += 2 + length;
-        }
-    }
-    return false;
-}
+// Inputs whose picture is larger than this are skipped, judged by the header probe of the format
+// the loader picks, which reads the header exactly as the reader does (junk before a JPEG frame
+// header skipped as libjpeg skips it). The sanitizers multiply the memory and time a large
+// picture costs, so the limit is small: no input can make a run allocate more than a few tens of
+// megabytes, which keeps every run far inside the rss limit.
+constexpr ReadLimits kFuzzLimits{std::uint64_t{1} << 21, 0};
 
 inline void CheckSameRaster(const DibImage* a, const DibImage* b) {
     if (a->Width() != b->Width() || a->Height() != b->Height()) {
@@ -141,17 +101,20 @@ inline void CheckSameRaster(const DibImage* a, const DibImage* b) {
 // `readBack` null: the format is lossy, only the save itself is exercised.
 inline int LoadAndRoundTrip(const std::uint8_t* data, std::size_t size, Writer writer,
                             Reader readBack) {
-    std::int64_t width = 0;
-    std::int64_t height = 0;
-    if (DeclaredSize(data, size, &width, &height) &&
-        dib::BlockSize(width, height) > kLargestFuzzedBlock) {
-        return -1;  // not added to the corpus
-    }
     const Scratch& scratch = TheScratch();
     scratch.WriteInput(data, size);
+    const ImageReport probe = ProbeImageFile(scratch.input(), kFuzzLimits);
+    if (probe.status == ReadStatus::kTooManyPixels) {
+        return -1;  // not added to the corpus
+    }
     ImageSlot slot;
     if (!slot.LoadImageFile(scratch.input())) {
         return 0;
+    }
+    // The probe answers for the reader: a header it refuses is never loaded, and a picture that
+    // loads has the size it read.
+    if (!probe.ok() || slot.image->Width() != probe.width || slot.image->Height() != probe.height) {
+        std::abort();
     }
     if (slot.image->FileSize() > kRoundTripLimit) {
         return 0;

@@ -164,3 +164,53 @@ std::int64_t LengthInHundredthsOfMm(double value, int unit) {
     }
     return static_cast<std::int64_t>(scaled);
 }
+
+namespace {
+
+// The length of the UTF-8 character that starts at text[at], or 0 when no valid one does.
+std::size_t Utf8Length(const std::string& text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80                    ? 1
+                               : lead >= 0xC2 && lead <= 0xDF ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    if (length == 0 || at + length > text.size()) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+}  // namespace
+
+std::string Printable(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        std::size_t length = Utf8Length(text, at);
+        // C0 controls and DEL, and the C1 controls U+0080 to U+009F (C2 80 to C2 9F).
+        const bool control =
+            byte < 0x20 || byte == 0x7F ||
+            (length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0);
+        if (length == 0 || control) {
+            length = length == 0 ? 1 : length;
+            for (std::size_t i = 0; i < length; ++i) {
+                const auto escaped = static_cast<unsigned char>(text[at + i]);
+                out += "\\x";
+                out += kHex[escaped >> 4];
+                out += kHex[escaped & 0x0F];
+            }
+        } else {
+            out.append(text, at, length);
+        }
+        at += length;
+    }
+    return out;
+}

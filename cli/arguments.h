@@ -58,3 +58,8 @@ bool ParseLength(const std::string& text, double& value, int& unit);
 // A length in hundredths of a millimetre (mm x 100, cm x 1000, inch x 2540), truncated toward zero
 // as the document converts it for saving; -1 when it does not fit in a signed 32-bit integer.
 std::int64_t LengthInHundredthsOfMm(double value, int unit);
+
+// `text` as it can be shown on a terminal: control characters (C0, DEL, C1) and bytes that are no
+// part of a UTF-8 character become \xHH, so that a file name cannot move the cursor, change
+// colours or retitle the window. Everything else, Japanese names among it, stays as it is.
+std::string Printable(const std::string& text);

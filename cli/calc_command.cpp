@@ -119,14 +119,17 @@ int RunCalc(const std::vector<std::string>& args) {
         return ReportUsageError(*error);
     }
     // The arithmetic is the calculator dialog's own, on the texts its fields would hold; the
-    // inputs are already checked, so an empty result means the numbers outgrow 32 bits.
+    // inputs are already checked, so an empty result means numbers beyond what it can hold.
     const std::string pitch = ExactText(options.pitch);
     const std::string pixelsPerLens = std::to_string(options.pixelsPerLens);
     if (options.sizeGiven) {
         const std::string pixels = ImageSizeFromFinishedSize(
             pitch, pixelsPerLens, ExactText(options.size), options.sizeUnit);
         if (pixels.empty()) {
-            return ReportUsageError({"--size: '" + options.sizeText + "' is too large"});
+            // A size too small for the calculator to read (it underflows) or whose lenses outgrow
+            // 32 bits: only the second happens from 1 upwards.
+            return ReportUsageError({"--size: '" + options.sizeText + "' is " +
+                                     (options.size < 1.0 ? "too small" : "too large")});
         }
         std::printf("%s pixels\n", pixels.c_str());
         return kExitOk;

@@ -4,28 +4,23 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/frame_probe.h"
+#include "cli/compose_frames.h"
 #include "document/band_interlacer.h"
 #include "document/composition_settings.h"
 #include "document/output_geometry.h"
 #include "image/bmp_codec.h"
 #include "image/dib_image.h"
-#include "image/image_slot.h"
 #include "image/jpeg_codec.h"
 #include "image/muldiv.h"
 #include "image/png_codec.h"
@@ -33,9 +28,12 @@
 
 namespace {
 
-constexpr std::uint32_t kWhite = 0x00FFFFFF;
-constexpr int kDecodeThreads = 2;  // the frames are decoded two at a time
 constexpr int kMaxPixelsPerLens = 10000;
+// The largest frame (and composite) taken unless --max-pixels says otherwise: 2^28 pixels, a
+// block of about 800 MB, far beyond any print; and the scans a progressive JPEG may have, as
+// libjpeg-turbo's own tools limit them.
+constexpr std::uint64_t kDefaultMaxPixels = std::uint64_t{1} << 28;
+constexpr int kMaxProgressiveScans = 500;
 
 struct LengthOption {
     bool given = false;
@@ -51,6 +49,7 @@ struct ComposeOptions {
     int direction = kLensVertical;
     LengthOption width;
     LengthOption height;
+    std::uint64_t maxPixels = kDefaultMaxPixels;
     std::vector<std::string> frames;
 };
 
@@ -101,7 +100,7 @@ std::optional<UsageError> ParseComposeOptions(const std::vector<std::string>& ar
                                               ComposeOptions& options) {
     static const std::vector<OptionSpec> kSpecs = {
         {"output", 'o', true},  {"format", 0, true}, {"lpi", 0, true},    {"ppl", 0, true},
-        {"direction", 0, true}, {"width", 0, true},  {"height", 0, true},
+        {"direction", 0, true}, {"width", 0, true},  {"height", 0, true}, {"max-pixels", 0, true},
     };
     ParsedCommandLine parsed;
     if (auto error = ParseCommandLine(args, kSpecs, parsed)) {
@@ -160,6 +159,10 @@ std::optional<UsageError> ParseComposeOptions(const std::vector<std::string>& ar
         } else if (name == "height") {
             if (auto error = ParseLengthOption(name, value, options.height)) {
                 return error;
+            }
+        } else if (name == "max-pixels") {
+            if (!ParseWholeNumber(value, options.maxPixels) || options.maxPixels < 1) {
+                return UsageError{"--max-pixels: '" + value + "' is not a whole number above 0"};
             }
         }
     }
@@ -240,61 +243,21 @@ class TerminationSignalsDeferred {
     sigset_t previous_;
 };
 
-// Decodes the frames on up to kDecodeThreads threads. Each thread takes the next frame in
-// argument order, decodes it, copies its bands into the composite and frees it before it takes
-// another, so that no more than kDecodeThreads frames are held at once. Returns the index of the
-// first frame (in argument order) that cannot be loaded, or -1 when all were copied.
-int InterlaceFrames(const CompositeRaster& composite, const std::vector<std::string>& frames,
-                    const std::vector<FrameSize>& sizes, int pixelsPerLens, int direction) {
-    const int count = static_cast<int>(frames.size());
-    std::atomic<int> next{0};
-    std::atomic<bool> stop{false};
-    std::vector<char> failed(frames.size(), 0);  // each element written by one thread only
-    // Bands of different frames are disjoint, but at one pixel per lens every cache line of the
-    // composite holds pixels of several frames: one copy at a time keeps the two threads from
-    // fighting over the lines, and costs nothing while the other thread decodes.
-    std::mutex copying;
+struct DibImageDeleter {
+    void operator()(DibImage* image) const { DibImage::Free(image); }
+};
 
-    auto worker = [&]() {
-        while (!stop.load()) {
-            const int k = next.fetch_add(1);
-            if (k >= count) {
-                return;
-            }
-            bool ok = false;
-            try {
-                ImageSlot slot;
-                ok = slot.LoadImageFile(frames[k]) && slot.image != nullptr &&
-                     slot.image->Width() == sizes[k].width &&
-                     slot.image->Height() == sizes[k].height;
-                if (ok) {
-                    std::lock_guard<std::mutex> lock(copying);
-                    CopySourceBands(composite, *slot.image, k, count, pixelsPerLens, direction);
-                }
-            } catch (...) {
-                ok = false;  // out of memory while decoding: the frame cannot be loaded
-            }
-            if (!ok) {
-                failed[k] = 1;
-                stop.store(true);
-            }
-        }
-    };
-
-    std::vector<std::thread> threads;
-    const int threadCount = std::min(kDecodeThreads, count);
-    for (int i = 1; i < threadCount; ++i) {
-        threads.emplace_back(worker);
+// The frame the output names, or -1: saving there would replace a frame with the composite.
+int FrameNamedByOutput(const std::string& output, const std::vector<std::string>& frames) {
+    struct stat target;
+    if (::stat(output.c_str(), &target) != 0) {
+        return -1;
     }
-    worker();
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    // Frames are taken in order and every frame taken is finished, so every frame before the
-    // first failure was tried: the first failure found is the first bad frame in the list.
-    for (int k = 0; k < count; ++k) {
-        if (failed[k]) {
-            return k;
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        struct stat frame;
+        if (::stat(frames[k].c_str(), &frame) == 0 && frame.st_dev == target.st_dev &&
+            frame.st_ino == target.st_ino) {
+            return static_cast<int>(k);
         }
     }
     return -1;
@@ -317,10 +280,6 @@ bool WriteOutput(int format, const DibImage& image, const std::string& path, Phy
     }
 }
 
-struct DibImageDeleter {
-    void operator()(DibImage* image) const { DibImage::Free(image); }
-};
-
 }  // namespace
 
 int RunCompose(const std::vector<std::string>& args) {
@@ -337,28 +296,26 @@ int RunCompose(const std::vector<std::string>& args) {
     if (auto error = ParseComposeOptions(args, options)) {
         return ReportUsageError(*error);
     }
+    const int named = FrameNamedByOutput(options.output, options.frames);
+    if (named >= 0) {
+        return ReportUsageError({"-o/--output: '" + options.output + "' is the frame '" +
+                                 options.frames[named] + "'; the composite would replace it"});
+    }
     if (const std::string why = SafeFileWriter::Check(options.output); !why.empty()) {
-        std::fprintf(stderr, "%s: cannot be written: %s\n", options.output.c_str(), why.c_str());
+        std::fprintf(stderr, "%s: cannot be written: %s\n", Printable(options.output).c_str(),
+                     why.c_str());
         return kExitFailure;
     }
 
-    // The composite is as large as the largest frame in each direction; the sizes come from the
-    // headers, so that it can be allocated before any frame is decoded. Every frame that fails
-    // here is named, so that all of them can be put right at once.
-    std::vector<FrameSize> sizes(options.frames.size());
+    const ReadLimits limits{options.maxPixels, kMaxProgressiveScans};
+    std::vector<ImageReport> probed(options.frames.size());
+    if (const int status = ProbeFrames(options.frames, limits, probed)) {
+        return status;
+    }
     int width = 0;
     int height = 0;
-    bool allProbed = true;
-    for (std::size_t k = 0; k < options.frames.size(); ++k) {
-        if (!ProbeFrameSize(options.frames[k], sizes[k])) {
-            std::fprintf(stderr, "%s: cannot be loaded\n", options.frames[k].c_str());
-            allProbed = false;
-        }
-        width = std::max(width, sizes[k].width);
-        height = std::max(height, sizes[k].height);
-    }
-    if (!allProbed) {
-        return kExitFailure;
+    if (const int status = CompositeSizeOf(options.frames, probed, limits, width, height)) {
+        return status;
     }
 
     // The finished size: as given, and what is not given derived as the document derives it.
@@ -389,19 +346,16 @@ int RunCompose(const std::vector<std::string>& args) {
                                  "(check --width, --height, --lpi and --ppl)"});
     }
 
+    // The block's size is checked above: a null block means that memory ran out. Its pages stay
+    // untouched until a frame's bands arrive.
     std::unique_ptr<DibImage, DibImageDeleter> composite(DibImage::Create(width, height));
     if (!composite) {
-        std::fprintf(stderr, "tavelin-cli: a composite of %d x %d pixels is too large\n", width,
-                     height);
-        return kExitFailure;
+        return ReportOutOfMemory();
     }
     const CompositeRaster raster{composite->Pixels(), width, height, composite->Stride()};
-    FillBackground(raster, kWhite);
-    const int bad = InterlaceFrames(raster, options.frames, sizes, settings.pixelsPerLens,
-                                    settings.lensDirection);
-    if (bad >= 0) {
-        std::fprintf(stderr, "%s: cannot be loaded\n", options.frames[bad].c_str());
-        return kExitFailure;
+    if (const int status = InterlaceFrames(raster, options.frames, probed, limits,
+                                           settings.pixelsPerLens, settings.lensDirection)) {
+        return status;
     }
 
     bool written = false;
@@ -411,7 +365,8 @@ int RunCompose(const std::vector<std::string>& args) {
         written = WriteOutput(options.format, *composite, options.output, physical, error);
     }
     if (!written) {
-        std::fprintf(stderr, "%s: cannot be written: %s\n", options.output.c_str(), error.c_str());
+        std::fprintf(stderr, "%s: cannot be written: %s\n", Printable(options.output).c_str(),
+                     error.c_str());
         return kExitFailure;
     }
 

@@ -1,6 +1,8 @@
 // tavelin-cli: the composition and the size calculator of tavelin from the command line.
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ void PrintHelp(std::FILE* stream) {
         "  --direction vertical|horizontal\n"
         "                           lens direction: bands of columns or of rows (default "
         "vertical)\n"
+        "  --max-pixels N           the largest frame (and composite) taken, in pixels\n"
+        "                           (default 268435456, 2^28); a larger one is refused\n"
         "  --width SIZE, --height SIZE\n"
         "                           finished size with its unit: 105.83mm, 10.5cm, 4.2in\n"
         "                           (default: derived from the frames, --ppl and --lpi, in mm)\n"
@@ -39,8 +43,8 @@ void PrintHelp(std::FILE* stream) {
         "  --pixels N               a pixel count: prints the finished size\n"
         "  --unit mm|cm|in          unit of the size printed for --pixels (default mm)\n"
         "\n"
-        "Exit status: 0 done; 1 a frame cannot be loaded or the output cannot be written;\n"
-        "2 bad usage.\n",
+        "Exit status: 0 done; 1 a frame cannot be loaded, the output cannot be written or\n"
+        "memory ran out; 2 bad usage.\n",
         stream);
 }
 
@@ -50,11 +54,13 @@ int ReportUsageError(const UsageError& error) {
                  "usage: tavelin-cli compose [options] -o OUTPUT FRAME...\n"
                  "       tavelin-cli calc --lpi X --ppl N (--size SIZE | --pixels N)\n"
                  "Try 'tavelin-cli --help' for more.\n",
-                 error.message.c_str());
+                 Printable(error.message).c_str());
     return kExitUsage;
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunCommand(int argc, char** argv) {
     if (argc < 2) {
         return ReportUsageError({"no command given"});
     }
@@ -75,4 +81,18 @@ int main(int argc, char** argv) {
         return RunCalc(args);
     }
     return ReportUsageError({"unknown command '" + command + "'"});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Running out of memory is reported as such wherever it happens, never as a fault of a file.
+    try {
+        return RunCommand(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("tavelin-cli: out of memory\n", stderr);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tavelin-cli: %s\n", error.what());
+    }
+    return kExitFailure;
 }

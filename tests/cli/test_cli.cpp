@@ -1,12 +1,9 @@
 // tavelin-cli run as a user runs it: the built program started with an argument vector (no
 // shell), on real files in a private temporary directory, its exit status, its output and the
 // files it leaves checked afterwards.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -14,83 +11,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "cli_test_support.h"
 #include "document/tavelin_doc.h"
-#include "image/bmp_codec.h"
-#include "image/dib_image.h"
 #include "image/image_slot.h"
-#include "image/jpeg_codec.h"
-#include "image/png_codec.h"
 #include "view/device_context.h"
-
-extern char** environ;
-
-namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kTool = TAVELIN_CLI;
-
-struct RunResult {
-    int exitCode = -1;  // -1 when the program did not exit normally
-    int signal = 0;     // the signal that ended it, or 0
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-struct DibDeleter {
-    void operator()(DibImage* image) const { DibImage::Free(image); }
-};
-using DibPtr = std::unique_ptr<DibImage, DibDeleter>;
-
-// A frame whose pixels tell where they came from: blue is the frame's number, green and red
-// follow x and y, so a band taken from the wrong frame or the wrong place shows at once.
-DibPtr MakeFrame(int frame, int width, int height) {
-    DibPtr image(DibImage::Create(width, height));
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = image->StoredRow(height - 1 - y);
-        for (int x = 0; x < width; ++x) {
-            row[3 * x] = static_cast<std::uint8_t>(40 * frame + 10);
-            row[3 * x + 1] = static_cast<std::uint8_t>(x * 7);
-            row[3 * x + 2] = static_cast<std::uint8_t>(y * 11);
-        }
-    }
-    return image;
-}
-
-enum class Kind { kBmp, kPng, kJpeg };
-
-bool WriteImage(Kind kind, const DibImage& image, const fs::path& path) {
-    switch (kind) {
-        case Kind::kBmp:
-            return WriteBmpFile(image.InfoHeader(), image.Pixels(), path.string(), {});
-        case Kind::kPng:
-            return WritePngFile(image.InfoHeader(), image.Pixels(), path.string(), {});
-        case Kind::kJpeg:
-            return WriteJpegFile(image.InfoHeader(), image.Pixels(), path.string(), {});
-    }
-    return false;
-}
+using namespace cli_test;
 
 std::uint32_t LE32(const std::string& bytes, std::size_t at) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
@@ -153,90 +89,6 @@ std::optional<Stored> StoredResolution(Kind kind, const std::string& file) {
 // library's MulDiv.
 std::int64_t RoundedQuotient(std::int64_t a, std::int64_t b, std::int64_t d) {
     return (a * b + d / 2) / d;
-}
-
-class CliTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tavelin-cli-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        fs::create_directory(dir_ / "frames");
-        fs::create_directory(dir_ / "out");
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    fs::path Frames() const { return dir_ / "frames"; }
-    fs::path Out() const { return dir_ / "out"; }
-
-    // Starts the tool with `args`; stdout and stderr go to files in the private directory.
-    pid_t Spawn(const std::vector<std::string>& args) {
-        std::vector<std::string> words = {kTool};
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, (dir_ / "stdout").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "stderr").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = -1;
-        const int error = posix_spawn(&pid, kTool, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(error, 0) << "cannot start " << kTool;
-        return error == 0 ? pid : -1;
-    }
-
-    RunResult Wait(pid_t pid) {
-        RunResult result;
-        int status = 0;
-        if (pid <= 0 || ::waitpid(pid, &status, 0) != pid) {
-            return result;
-        }
-        if (WIFEXITED(status)) {
-            result.exitCode = WEXITSTATUS(status);
-        } else if (WIFSIGNALED(status)) {
-            result.signal = WTERMSIG(status);
-        }
-        result.out = ReadFile(dir_ / "stdout");
-        result.err = ReadFile(dir_ / "stderr");
-        return result;
-    }
-
-    RunResult Run(const std::vector<std::string>& args) { return Wait(Spawn(args)); }
-
-    // Writes the frame fixtures: frame k (0-based) of the given size and format.
-    struct FrameSpec {
-        Kind kind;
-        int width;
-        int height;
-    };
-    std::vector<std::string> WriteFrames(const std::vector<FrameSpec>& specs) {
-        std::vector<std::string> paths;
-        for (std::size_t k = 0; k < specs.size(); ++k) {
-            static const char* const kExtensions[] = {".bmp", ".png", ".jpg"};
-            const fs::path path = Frames() / ("frame" + std::to_string(k) +
-                                              kExtensions[static_cast<int>(specs[k].kind)]);
-            const DibPtr frame = MakeFrame(static_cast<int>(k), specs[k].width, specs[k].height);
-            EXPECT_TRUE(WriteImage(specs[k].kind, *frame, path)) << path;
-            paths.push_back(path.string());
-        }
-        return paths;
-    }
-
-    fs::path dir_;
-};
-
-std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 // --- The composite is the document's, byte for byte --------------------------------------------
@@ -461,6 +313,9 @@ INSTANTIATE_TEST_SUITE_P(
         // 8 pixels over 200 mm: below 1 dot per centimetre, which a JPEG file cannot record.
         UsageCase{{"compose", "--width", "200mm", "-o", "OUTa.jpg", "FRAME"}, "resolution"},
         UsageCase{{"compose", "--format", "gif", "-o", "OUTa.bmp", "FRAME"}, "--format"},
+        UsageCase{{"compose", "--max-pixels", "0", "-o", "OUTa.bmp", "FRAME"}, "--max-pixels"},
+        UsageCase{{"compose", "--max-pixels", "1e9", "-o", "OUTa.bmp", "FRAME"}, "--max-pixels"},
+        UsageCase{{"compose", "--max-pixels=", "-o", "OUTa.bmp", "FRAME"}, "--max-pixels"},
         UsageCase{{"compose", "-o", "OUTa.gif", "FRAME"}, "a.gif"},
         UsageCase{{"compose", "-o", "OUTnoextension", "FRAME"}, "noextension"},
         UsageCase{{"calc", "--ppl", "2", "--size", "100mm"}, "--lpi"},
@@ -472,7 +327,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"calc", "--lpi", "60", "--ppl", "0", "--size", "100mm"}, "--ppl"},
         UsageCase{{"calc", "--lpi", "60", "--ppl", "2", "--size", "100"}, "--size"},
         UsageCase{{"calc", "--lpi", "60", "--ppl", "2", "--size", "0mm"}, "--size"},
-        UsageCase{{"calc", "--lpi", "60", "--ppl", "2", "--size", "1e30mm"}, "--size"},
+        UsageCase{{"calc", "--lpi", "60", "--ppl", "2", "--size", "1e30mm"},
+                  "'1e30mm' is too large"},
+        UsageCase{{"calc", "--lpi", "60", "--ppl", "2", "--size", "1e-320mm"},
+                  "'1e-320mm' is too small"},
         UsageCase{{"calc", "--lpi", "60", "--ppl", "2", "--pixels", "0"}, "--pixels"},
         UsageCase{{"calc", "--lpi", "60", "--ppl", "2", "--pixels", "12abc"}, "--pixels"},
         UsageCase{{"calc", "--lpi", "60", "--ppl", "2", "--pixels", "2147483648"}, "--pixels"},
@@ -481,55 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"calc", "--lpi", "60", "--ppl", "2", "--size", "1mm", "--unit", "cm"}, "--unit"},
         UsageCase{{"calc", "--lpi", "60", "--ppl", "2", "--size", "1mm", "extra"}, "extra"}));
 
-// --- Frames that cannot be loaded, outputs that cannot be written -------------------------------
-
-TEST_F(CliTest, UnloadableFrameWritesNothingAndKeepsAnExistingOutput) {
-    const std::vector<std::string> good = WriteFrames({{Kind::kBmp, 30, 20}, {Kind::kPng, 30, 20}});
-    // A PNG cut off in its pixel data passes the header probe and fails while it is decoded,
-    // after other frames have been composed.
-    const fs::path truncated = Frames() / "truncated.png";
-    const std::string png = ReadFile(good[1]);
-    WriteText(truncated, png.substr(0, png.size() - 40));
-    const fs::path text = Frames() / "notes.png";
-    WriteText(text, "not an image at all");
-    const fs::path missing = Frames() / "missing.bmp";
-
-    struct Case {
-        std::vector<std::string> frames;
-        std::string message;
-    };
-    const std::vector<Case> cases = {
-        {{good[0], missing.string(), good[1]}, missing.string() + ": cannot be loaded\n"},
-        {{good[0], text.string()}, text.string() + ": cannot be loaded\n"},
-        {{good[0], good[1], truncated.string(), good[0]},
-         truncated.string() + ": cannot be loaded\n"},
-        // Every frame that fails the header check is named.
-        {{missing.string(), good[0], text.string()},
-         missing.string() + ": cannot be loaded\n" + text.string() + ": cannot be loaded\n"},
-        {{Frames().string()}, Frames().string() + ": cannot be loaded\n"},
-    };
-    for (const char* name : {"new.bmp", "kept.png"}) {
-        const fs::path output = Out() / name;
-        const bool existing = std::string(name) == "kept.png";
-        if (existing) {
-            WriteText(output, "the print maker's earlier composite");
-        }
-        for (const Case& c : cases) {
-            const RunResult run = Run(Concat({"compose", "-o", output.string()}, c.frames));
-            EXPECT_EQ(run.exitCode, 1) << c.message;
-            EXPECT_EQ(run.err, c.message);
-            EXPECT_EQ(run.out, "");
-            if (existing) {
-                EXPECT_EQ(ReadFile(output), "the print maker's earlier composite");
-            } else {
-                EXPECT_FALSE(fs::exists(output)) << c.message;
-            }
-        }
-        // Nothing else appeared beside the output: no temporary file was left behind.
-        EXPECT_EQ(std::distance(fs::directory_iterator(Out()), fs::directory_iterator()),
-                  existing ? 1 : 0);
-    }
-}
+// --- Outputs that cannot be written, frames as odd as files allow
+// ---------------------------------
 
 TEST_F(CliTest, OutputThatCannotBeWrittenExitsWith1) {
     const std::vector<std::string> frames = WriteFrames({{Kind::kBmp, 10, 10}});
@@ -598,9 +409,10 @@ TEST_F(CliTest, FormatOptionOverridesTheExtensionAndDashFramesFollowDoubleDash) 
     EXPECT_EQ(slot.image->Height(), 9);
 }
 
-// An interruption while the output is being written leaves no temporary file: either the
-// complete output or nothing is there afterwards. The signal is sent as soon as the writer's
-// temporary file shows up beside the output (or, on a fast machine, whenever the run ends).
+// An interruption while the output is being written leaves no temporary file: the complete output
+// or nothing is there afterwards. The signal is sent only once the program holds a file in the
+// output's folder open (a named temporary file or an unnamed one, seen through /proc), that is
+// while it writes, and the test fails if that moment never comes.
 TEST_F(CliTest, TerminationWhileSavingLeavesNoTemporaryFile) {
     const DibPtr frame = MakeFrame(0, 1600, 1200);
     std::vector<std::string> frames;
@@ -608,40 +420,42 @@ TEST_F(CliTest, TerminationWhileSavingLeavesNoTemporaryFile) {
         frames.push_back((Frames() / ("big" + std::to_string(k) + ".bmp")).string());
         ASSERT_TRUE(WriteImage(Kind::kBmp, *frame, frames.back()));
     }
+    const std::string folder = fs::canonical(Out()).string() + "/";
     for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
         const fs::path output = Out() / "interrupted.png";
         std::error_code ignored;
         fs::remove(output, ignored);
         const pid_t pid = Spawn(Concat({"compose", "-o", output.string()}, frames));
         ASSERT_GT(pid, 0);
-        bool sawTemporary = false;
+        const fs::path descriptors = "/proc/" + std::to_string(pid) + "/fd";
+        bool writing = false;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline) {
-            for (const auto& entry : fs::directory_iterator(Out())) {
-                if (entry.path() != output) {
-                    sawTemporary = true;
-                }
+        while (!writing && std::chrono::steady_clock::now() < deadline) {
+            for (const auto& entry : fs::directory_iterator(descriptors, ignored)) {
+                const fs::path target = fs::read_symlink(entry.path(), ignored);
+                writing = writing || target.string().rfind(folder, 0) == 0;
             }
             siginfo_t info{};
-            if (sawTemporary ||
-                ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
                 info.si_pid != 0) {
-                break;  // the temporary file is there, or the run is over
+                break;  // the run ended before it was seen writing
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ::kill(pid, signal);
-        Wait(pid);
+        const RunResult run = Wait(pid);
+        ASSERT_TRUE(writing) << "the signal did not arrive while the output was written";
+        // The signal took effect (once the output was safe), and nothing else is left.
+        EXPECT_EQ(run.signal, signal);
         for (const auto& entry : fs::directory_iterator(Out())) {
-            EXPECT_EQ(entry.path(), output) << "left behind (signal " << signal << ")";
+            EXPECT_EQ(entry.path(), output) << "left behind";
         }
         if (fs::exists(output)) {
             ImageSlot slot;
             ASSERT_TRUE(slot.LoadImageFile(output.string())) << "incomplete output";
             EXPECT_EQ(slot.image->Width(), 1600);
         }
-        RecordProperty(signal == SIGTERM ? "sigterm_during_save" : "sigint_during_save",
-                       sawTemporary ? "yes" : "no");
     }
 }
 

@@ -221,10 +221,11 @@ std::string FormatLength(double value) {
     return result;
 }
 
-// Holds back the signals that end the program while the output is written: the writer saves
-// under a temporary name beside the output and renames it at the end, and an interruption in
-// between would leave that file behind. A signal that arrives meanwhile takes effect as soon as
-// the output is complete (or the writer has failed and removed its file).
+// Holds back the signals that end the program while the output is written: the new file gets a
+// short name beside the output before it is renamed over it (on file systems without unnamed
+// files, from the start), and an interruption in between would leave that file behind. A signal
+// that arrives meanwhile takes effect as soon as the output is complete (or the writer has failed
+// and removed its file).
 class TerminationSignalsDeferred {
   public:
     TerminationSignalsDeferred() {

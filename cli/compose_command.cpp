@@ -3,6 +3,7 @@
 // decoded frames are in memory at any time.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "printready/frame_stage.h"
 
+#include <cstring>
+
 namespace printready {
 
 namespace {
@@ -14,7 +16,8 @@ constexpr std::uint32_t kVerticalHalf = std::uint32_t{1} << (kVerticalShift - 1)
 }  // namespace
 
 FrameStage::FrameStage(FrameSource& source, std::int64_t printWidth,
-                       const std::vector<std::int64_t>& printColumns, std::vector<char> rowsUsed,
+                       const std::vector<std::int64_t>& printColumns,
+                       const std::vector<std::uint32_t>& offsets, std::vector<char> rowsUsed,
                        const AxisFilter& rowFilter)
     : source_(source),
       rowFilter_(rowFilter),
@@ -42,6 +45,15 @@ FrameStage::FrameStage(FrameSource& source, std::int64_t printWidth,
     if (used) {  // a frame that shows nowhere costs no buffers and is never read
         rawRow_.resize(3 * static_cast<std::size_t>(source.Width()));
         ring_.resize(static_cast<std::size_t>(rowFilter_.taps) * 3 * columnCount_);
+        combined_.resize(3 * columnCount_);
+    }
+    for (std::size_t c = 0; c < columnCount_; ++c) {
+        const auto from = static_cast<std::uint32_t>(3 * c);
+        if (!runs_.empty() && runs_.back().to + runs_.back().bytes == offsets[c]) {
+            runs_.back().bytes += 3;
+        } else {
+            runs_.push_back({from, offsets[c], 3});
+        }
     }
 }
 
@@ -79,46 +91,35 @@ void FrameStage::ResampleRow(const std::uint8_t* rgb, std::uint16_t* resampled) 
     }
 }
 
-void FrameStage::CombineRows(std::int64_t row, std::uint8_t* out,
-                             const std::vector<std::uint32_t>& offsets) const {
+void FrameStage::CombineRows(std::int64_t row, std::uint8_t* combined) const {
     const int taps = rowFilter_.taps;
     const std::int32_t* pixel = &rowFilter_.pixel[static_cast<std::size_t>(row) * taps];
     const std::int16_t* weight = &rowFilter_.weight[static_cast<std::size_t>(row) * taps];
-    const std::size_t rowValues = 3 * columnCount_;
-    const auto ringRow = [&](int t) { return ring_.data() + (pixel[t] % taps) * rowValues; };
-    if (taps == 2) {
+    const std::size_t values = 3 * columnCount_;
+    const auto ringRow = [&](int t) { return ring_.data() + (pixel[t] % taps) * values; };
+    if (taps == 2) {  // one plain loop over the values, which the compiler vectorizes
         const std::uint16_t* a = ringRow(0);
         const std::uint16_t* b = ringRow(1);
         const std::uint32_t wa = static_cast<std::uint16_t>(weight[0]);
         const std::uint32_t wb = static_cast<std::uint16_t>(weight[1]);
-        for (std::size_t c = 0; c < columnCount_; ++c) {
-            std::uint8_t* dot = out + offsets[c];
-            for (int ch = 0; ch < 3; ++ch) {
-                const std::size_t i = 3 * c + ch;
-                dot[ch] = static_cast<std::uint8_t>((wa * a[i] + wb * b[i] + kVerticalHalf) >>
+        for (std::size_t i = 0; i < values; ++i) {
+            combined[i] = static_cast<std::uint8_t>((wa * a[i] + wb * b[i] + kVerticalHalf) >>
                                                     kVerticalShift);
-            }
         }
         return;
     }
-    for (std::size_t c = 0; c < columnCount_; ++c) {
-        std::uint32_t sum[3] = {kVerticalHalf, kVerticalHalf, kVerticalHalf};
+    for (std::size_t i = 0; i < values; ++i) {
+        std::uint32_t sum = kVerticalHalf;
         for (int t = 0; t < taps; ++t) {
-            const std::uint16_t* values = ringRow(t) + 3 * c;
-            const std::uint32_t w = static_cast<std::uint16_t>(weight[t]);
-            sum[0] += w * values[0];
-            sum[1] += w * values[1];
-            sum[2] += w * values[2];
+            sum +=
+                static_cast<std::uint32_t>(static_cast<std::uint16_t>(weight[t])) * ringRow(t)[i];
         }
-        std::uint8_t* dot = out + offsets[c];
-        for (int ch = 0; ch < 3; ++ch) {
-            dot[ch] = static_cast<std::uint8_t>(sum[ch] >> kVerticalShift);
-        }
+        combined[i] = static_cast<std::uint8_t>(sum >> kVerticalShift);
     }
 }
 
 bool FrameStage::Produce(std::int64_t first, std::int64_t last, std::uint8_t* out,
-                         std::size_t stride, const std::vector<std::uint32_t>& offsets) {
+                         std::size_t stride) {
     if (columnCount_ == 0) {
         return true;
     }
@@ -142,7 +143,15 @@ bool FrameStage::Produce(std::int64_t first, std::int64_t last, std::uint8_t* ou
             }
             ++nextSourceRow_;
         }
-        CombineRows(r, out + static_cast<std::size_t>(r - first) * stride, offsets);
+        std::uint8_t* row = out + static_cast<std::size_t>(r - first) * stride;
+        if (runs_.size() == 1) {
+            CombineRows(r, row + runs_[0].to);  // the frame's dots lie side by side
+            continue;
+        }
+        CombineRows(r, combined_.data());
+        for (const Run& run : runs_) {
+            std::memcpy(row + run.to, combined_.data() + run.from, run.bytes);
+        }
     }
     return true;
 }

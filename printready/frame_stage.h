@@ -14,27 +14,34 @@ namespace printready {
 
 class FrameStage {
   public:
-    // `printColumns`: the print column (unflipped) behind each column the frame produces.
-    // `rowsUsed`: one flag a row of the written part, set where the frame is needed.
-    // `rowFilter`: the vertical taps of every row of the written part (shared by all frames).
+    // `printColumns`: the print column (unflipped) behind each column the frame produces, and
+    // `offsets` (ascending) where its dot goes in an output row. `rowsUsed`: one flag a row of
+    // the written part, set where the frame is needed. `rowFilter`: the vertical taps of every
+    // row of the written part (shared by all frames).
     FrameStage(FrameSource& source, std::int64_t printWidth,
-               const std::vector<std::int64_t>& printColumns, std::vector<char> rowsUsed,
+               const std::vector<std::int64_t>& printColumns,
+               const std::vector<std::uint32_t>& offsets, std::vector<char> rowsUsed,
                const AxisFilter& rowFilter);
 
     // Produces rows [first, last) of the written part, reading the frame as far as they need:
     // row r's value for the frame's column c goes to out + (r - first) * stride + offsets[c]
     // (3 bytes, R G B). Rows where the frame is not used are left alone. False when the frame
     // cannot be read; Error() says why.
-    bool Produce(std::int64_t first, std::int64_t last, std::uint8_t* out, std::size_t stride,
-                 const std::vector<std::uint32_t>& offsets);
+    bool Produce(std::int64_t first, std::int64_t last, std::uint8_t* out, std::size_t stride);
 
     std::string Error() const { return error_; }
     std::size_t Columns() const { return columnCount_; }
 
   private:
     void ResampleRow(const std::uint8_t* rgb, std::uint16_t* resampled) const;
-    void CombineRows(std::int64_t row, std::uint8_t* out,
-                     const std::vector<std::uint32_t>& offsets) const;
+    void CombineRows(std::int64_t row, std::uint8_t* combined) const;
+
+    // Consecutive columns whose dots are consecutive in the output row too: copied as one.
+    struct Run {
+        std::uint32_t from = 0;  // byte offset in the combined row
+        std::uint32_t to = 0;    // byte offset in the output row
+        std::uint32_t bytes = 0;
+    };
 
     FrameSource& source_;
     const AxisFilter& rowFilter_;
@@ -46,6 +53,8 @@ class FrameStage {
     std::vector<char> sourceRowNeeded_;  // one flag a frame row
     std::vector<std::uint8_t> rawRow_;   // one frame row as read
     std::vector<std::uint16_t> ring_;    // the last rowFilter_.taps resampled rows
+    std::vector<Run> runs_;
+    std::vector<std::uint8_t> combined_;  // one output row of the frame's columns
     std::int64_t nextSourceRow_ = 0;
     std::string error_;
 };

@@ -201,8 +201,9 @@ InterlaceResult Run(const InterlaceSettings& settings, const std::vector<FrameSo
     std::vector<std::unique_ptr<FrameStage>> stages;
     std::size_t mixBytesPerRow = 0;
     for (int k = 0; k < frameCount; ++k) {
-        stages.push_back(std::make_unique<FrameStage>(
-            *frames[k], settings.printWidth, plan.printColumns[k], plan.rowsUsed[k], rowFilter));
+        stages.push_back(std::make_unique<FrameStage>(*frames[k], settings.printWidth,
+                                                      plan.printColumns[k], plan.offsets[k],
+                                                      plan.rowsUsed[k], rowFilter));
         mixBytesPerRow += plan.blend ? 3 * stages[k]->Columns() : 0;
     }
 
@@ -239,7 +240,7 @@ InterlaceResult Run(const InterlaceSettings& settings, const std::vector<FrameSo
         crew.Run(frameCount, [&](int k) {
             std::uint8_t* out = plan.blend ? frameBands[k].data() : band;
             try {
-                failed[k] = !stages[k]->Produce(first, last, out, frameStrides[k], plan.offsets[k]);
+                failed[k] = !stages[k]->Produce(first, last, out, frameStrides[k]);
             } catch (const std::exception&) {
                 failed[k] = 1;  // out of memory in the frame's reader
             }

@@ -19,8 +19,10 @@ class FrameSource {
     virtual std::int32_t Height() const = 0;
 
     // Reads the next `count` rows, top to bottom, into `rgb`: `count` rows of 3 * Width() bytes,
-    // R, G, B, one after the other. Every row is read exactly once, in order. Returns false when
-    // the frame cannot be decoded any further; Error() then says why.
+    // R, G, B, one after the other. Every row is read at most once, in order; the engine stops
+    // early when the rest of the frame is not needed (a part of the print above the bottom) and
+    // then destroys the source. Returns false when the frame cannot be decoded any further;
+    // Error() then says why.
     virtual bool ReadRows(std::uint8_t* rgb, std::int32_t count) = 0;
 
     // Why the last call failed, in a few words ("truncated JPEG data", "out of memory").

@@ -82,6 +82,9 @@ Plan MakePlan(const InterlaceSettings& settings, int frameCount) {
     plan.printColumns.resize(frameCount);
     plan.offsets.resize(frameCount);
     plan.rowsUsed.assign(frameCount, std::vector<char>(part.height, plan.vertical ? 1 : 0));
+    // The print column behind each written column. A margin, when it comes, widens the output
+    // around the print: its dots continue the lens grid (indices below 0 or past the print) and
+    // show the paper instead of a frame.
     const auto printColumn = [&](std::int64_t j) {
         const std::int64_t x = part.left + j;
         return settings.mirror ? settings.printWidth - 1 - x : x;

@@ -268,7 +268,13 @@ InterlaceResult Run(const InterlaceSettings& settings, const std::vector<FrameSo
             control.progress(last, part.height);
         }
     }
-    if (!bandWriter.Wait() || !writer.Finish()) {
+    if (!bandWriter.Wait()) {
+        return Failure(InterlaceResult::Status::kWriterFailed, writer.Error());
+    }
+    if (control.cancel != nullptr && control.cancel->load()) {
+        return Failure(InterlaceResult::Status::kCancelled, "cancelled");
+    }
+    if (!writer.Finish()) {
         return Failure(InterlaceResult::Status::kWriterFailed, writer.Error());
     }
     return {};

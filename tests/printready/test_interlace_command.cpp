@@ -332,8 +332,9 @@ TEST_F(InterlaceCommandTest, OutputThatCannotBeWrittenExitsWith1) {
     }
 }
 
-// A termination signal cancels the run: the process ends by that signal and leaves no output and
-// no temporary file; only a run that finished first leaves its complete output.
+// A termination signal cancels the run: the process ends by that signal and leaves no temporary
+// file, and either no output or, when the signal came while the file was being completed, the
+// whole output.
 TEST_F(InterlaceCommandTest, TerminationLeavesNothingBehind) {
     const std::vector<std::string> frames = WriteFrames(4, 800, 600);
     for (int signal : {SIGTERM, SIGINT}) {
@@ -343,17 +344,19 @@ TEST_F(InterlaceCommandTest, TerminationLeavesNothingBehind) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ::kill(pid, signal);
         const Outcome run = Finish(pid);
-        if (run.exitCode == 0) {
-            ImageSlot slot;  // finished before the signal came
-            ASSERT_TRUE(slot.LoadImageFile(output.string()));
+        EXPECT_TRUE(run.exitCode == 0 || run.signal == signal) << run.exitCode << " " << run.err;
+        if (fs::exists(output)) {
+            ImageSlot slot;
+            ASSERT_TRUE(slot.LoadImageFile(output.string())) << "incomplete output";
             EXPECT_EQ(slot.image->Width(), 5760);
+            EXPECT_EQ(slot.image->Height(), 4320);
             fs::remove(output);
-        } else {
-            EXPECT_EQ(run.signal, signal) << run.err;
         }
-        EXPECT_TRUE(OutFiles().empty());
-        RecordProperty(signal == SIGTERM ? "sigterm_cancelled" : "sigint_cancelled",
-                       run.exitCode == 0 ? "no" : "yes");
+        for (const fs::path& left : OutFiles()) {
+            ADD_FAILURE() << "left behind: " << left;
+        }
+        RecordProperty(signal == SIGTERM ? "sigterm_outcome" : "sigint_outcome",
+                       run.exitCode == 0 ? "finished first" : "ended by the signal");
     }
 }
 

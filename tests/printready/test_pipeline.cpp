@@ -235,26 +235,35 @@ TEST(Pipeline, AFailingWriterStopsTheRunWithItsReason) {
     }
 }
 
+// Cancel before the run, after its first band, and after its last band (before the writer
+// finishes): the run stops there and the writer is left unfinished, to discard its file.
 TEST(Pipeline, CancelStopsBeforeTheNextBandAndLeavesTheWriterUnfinished) {
-    for (bool before : {true, false}) {
+    enum When { kBefore, kAfterFirstBand, kAfterLastBand };
+    for (When when : {kBefore, kAfterFirstBand, kAfterLastBand}) {
         InterlaceSettings settings = BaseSettings();
         settings.printHeight = 600;
-        std::atomic<bool> cancel{before};
+        std::atomic<bool> cancel{when == kBefore};
         InterlaceControl control;
         control.cancel = &cancel;
         std::vector<std::int64_t> progress;
         control.progress = [&](std::int64_t done, std::int64_t total) {
             EXPECT_EQ(total, 600);
             progress.push_back(done);
-            cancel = true;
+            cancel = cancel || when == kAfterFirstBand || done == total;
         };
         MemoryWriter writer(settings.printWidth);
         std::vector<std::unique_ptr<FrameSource>> frames = TelltaleFrames(3);
         const InterlaceResult result = Interlace(settings, Pointers(frames), writer, control);
-        EXPECT_EQ(result.status, InterlaceResult::Status::kCancelled);
-        EXPECT_FALSE(writer.finished);
-        EXPECT_EQ(progress.size(), before ? 0u : 1u);
-        EXPECT_EQ(writer.rows, before ? 0 : progress.front());
+        EXPECT_EQ(result.status, InterlaceResult::Status::kCancelled) << when;
+        EXPECT_FALSE(writer.finished) << when;
+        if (when == kBefore) {
+            EXPECT_TRUE(progress.empty());
+            EXPECT_EQ(writer.rows, 0);
+        } else {
+            ASSERT_FALSE(progress.empty());
+            EXPECT_EQ(writer.rows, progress.back()) << when;
+            EXPECT_EQ(progress.back() == 600, when == kAfterLastBand) << when;
+        }
     }
 }
 

@@ -14,6 +14,15 @@ DibFrameSource::~DibFrameSource() {
     }
 }
 
+bool DibFrameSource::SkipRows(std::int32_t count) {
+    if (count < 0 || count > Height() - nextRow_) {
+        error_ = "read past the last row";
+        return false;
+    }
+    nextRow_ += count;
+    return true;
+}
+
 bool DibFrameSource::ReadRows(std::uint8_t* rgb, std::int32_t count) {
     const std::int32_t width = Width();
     const std::int32_t height = Height();

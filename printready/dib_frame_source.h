@@ -20,6 +20,7 @@ class DibFrameSource : public FrameSource {
     std::int32_t Width() const override { return image_->Width(); }
     std::int32_t Height() const override { return image_->Height(); }
     bool ReadRows(std::uint8_t* rgb, std::int32_t count) override;
+    bool SkipRows(std::int32_t count) override;
     std::string Error() const override { return error_; }
 
   private:

@@ -134,13 +134,24 @@ bool FrameStage::Produce(std::int64_t first, std::int64_t last, std::uint8_t* ou
         const std::int32_t deepest =
             rowFilter_.pixel[static_cast<std::size_t>(r) * taps + taps - 1];
         while (nextSourceRow_ <= deepest) {
+            if (!sourceRowNeeded_[nextSourceRow_]) {  // pass over the unneeded rows at once
+                std::int32_t count = 1;
+                while (nextSourceRow_ + count <= deepest &&
+                       !sourceRowNeeded_[nextSourceRow_ + count]) {
+                    ++count;
+                }
+                if (!source_.SkipRows(count)) {
+                    error_ = source_.Error();
+                    return false;
+                }
+                nextSourceRow_ += count;
+                continue;
+            }
             if (!source_.ReadRows(rawRow_.data(), 1)) {
                 error_ = source_.Error();
                 return false;
             }
-            if (sourceRowNeeded_[nextSourceRow_]) {
-                ResampleRow(rawRow_.data(), ring_.data() + (nextSourceRow_ % taps) * rowValues);
-            }
+            ResampleRow(rawRow_.data(), ring_.data() + (nextSourceRow_ % taps) * rowValues);
             ++nextSourceRow_;
         }
         std::uint8_t* row = out + static_cast<std::size_t>(r - first) * stride;

@@ -93,7 +93,8 @@ class MemoryWriter : public printready::RowWriter {
     std::int64_t width_;
 };
 
-// Passes a frame through, counting the rows read, and fails once `failAfter` rows are read.
+// Passes a frame through, counting the rows read and passed over, and fails once `failAfter`
+// rows are.
 class CountingSource : public FrameSource {
   public:
     CountingSource(std::unique_ptr<FrameSource> inner, std::int64_t failAfter = -1)
@@ -101,16 +102,24 @@ class CountingSource : public FrameSource {
     std::int32_t Width() const override { return inner_->Width(); }
     std::int32_t Height() const override { return inner_->Height(); }
     bool ReadRows(std::uint8_t* rgb, std::int32_t count) override {
-        if (failAfter_ >= 0 && rowsRead + count > failAfter_) {
+        if (failAfter_ >= 0 && rowsRead + rowsSkipped + count > failAfter_) {
             return false;
         }
         rowsRead += count;
         return inner_->ReadRows(rgb, count);
     }
+    bool SkipRows(std::int32_t count) override {
+        if (failAfter_ >= 0 && rowsRead + rowsSkipped + count > failAfter_) {
+            return false;
+        }
+        rowsSkipped += count;
+        return inner_->SkipRows(count);
+    }
     std::string Error() const override {
         return failAfter_ >= 0 ? "truncated data" : inner_->Error();
     }
     std::int64_t rowsRead = 0;
+    std::int64_t rowsSkipped = 0;
 
   private:
     std::unique_ptr<FrameSource> inner_;

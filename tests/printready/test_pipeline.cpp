@@ -143,6 +143,34 @@ TEST(Pipeline, FramesAreReadInStepWithTheOutput) {
     EXPECT_LE(mostReadAtFirstWrite, 2 * 64 * 4 + 8);
 }
 
+// Frame rows above a part of the print, and those between the rows where a frame shows, are
+// passed over rather than decoded; the rows read are the few the part's dots sample.
+TEST(Pipeline, RowsThePrintDoesNotNeedArePassedOver) {
+    for (LensDirection direction : {LensDirection::kVertical, LensDirection::kHorizontal}) {
+        InterlaceSettings settings = BaseSettings();
+        settings.direction = direction;
+        settings.printHeight = 500;  // 4 frame rows a dot
+        settings.part = {0, 450, 100, 10};
+        std::vector<CountingSource*> counters;
+        std::vector<std::unique_ptr<FrameSource>> frames;
+        for (int k = 0; k < 3; ++k) {
+            auto counter = std::make_unique<CountingSource>(
+                MakeFrame(40, 2000, [k](int x, int y) { return Telltale(k, x, y); }));
+            counters.push_back(counter.get());
+            frames.push_back(std::move(counter));
+        }
+        MemoryWriter writer(100);
+        ASSERT_EQ(Interlace(settings, Pointers(frames), writer).status,
+                  InterlaceResult::Status::kDone);
+        for (CountingSource* counter : counters) {
+            // 10 dots of 4 rows each, the mean of 4: at most 40 rows, fewer where the frame
+            // shows on only some of the rows (horizontal lenses).
+            EXPECT_LE(counter->rowsRead, 40);
+            EXPECT_GE(counter->rowsSkipped, 1800);
+        }
+    }
+}
+
 TEST(Pipeline, RefusesSettingsOutsideTheirRanges) {
     struct Case {
         const char* what;

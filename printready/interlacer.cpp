@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <thread>
@@ -56,6 +57,10 @@ struct Plan {
     DotRect part;
     bool vertical = true;
     bool blend = false;
+    // Each frame makes its dots in a band buffer of its own, then they are mixed (blend) or
+    // copied (nearest, vertical lenses) into the output rows, a row a task. Frames writing their
+    // interleaved columns straight into shared rows would fight over every cache line.
+    bool buffered = false;
     // Per frame: the print columns it samples, the part columns they go to, the rows it shows in.
     std::vector<std::vector<std::int64_t>> printColumns;
     std::vector<std::vector<std::uint32_t>> offsets;  // byte offsets in the row it writes to
@@ -64,6 +69,14 @@ struct Plan {
     // ranges of `shares`.
     std::vector<std::size_t> shareBegin;
     std::vector<Share> shares;
+    // nearest, vertical lenses: each frame's runs of adjacent columns, from its band buffer row
+    // to the output row.
+    struct Run {
+        std::uint32_t from = 0;
+        std::uint32_t to = 0;
+        std::uint32_t bytes = 0;
+    };
+    std::vector<std::vector<Run>> runs;
 };
 
 Plan MakePlan(const InterlaceSettings& settings, int frameCount) {
@@ -71,6 +84,7 @@ Plan MakePlan(const InterlaceSettings& settings, int frameCount) {
     plan.part = WrittenPart(settings);
     plan.vertical = settings.direction == LensDirection::kVertical;
     plan.blend = settings.sampling == Sampling::kBlend;
+    plan.buffered = plan.blend || plan.vertical;
     const DotRect& part = plan.part;
     LensGrid grid;
     grid.lpi = settings.lpi;
@@ -81,6 +95,7 @@ Plan MakePlan(const InterlaceSettings& settings, int frameCount) {
 
     plan.printColumns.resize(frameCount);
     plan.offsets.resize(frameCount);
+    plan.runs.resize(frameCount);
     plan.rowsUsed.assign(frameCount, std::vector<char>(part.height, plan.vertical ? 1 : 0));
     // The print column behind each written column. A margin, when it comes, widens the output
     // around the print: its dots continue the lens grid (indices below 0 or past the print) and
@@ -89,12 +104,21 @@ Plan MakePlan(const InterlaceSettings& settings, int frameCount) {
         const std::int64_t x = part.left + j;
         return settings.mirror ? settings.printWidth - 1 - x : x;
     };
-    // Nearest dots are written straight into the band; blended ones go through each frame's own
-    // band buffer, whose rows hold only the frame's columns.
+    // A frame's buffer rows hold only its own columns.
     const auto addColumn = [&](int frame, std::int64_t j) {
-        plan.offsets[frame].push_back(static_cast<std::uint32_t>(
-            3 * (plan.blend ? plan.printColumns[frame].size() : static_cast<std::size_t>(j))));
+        const std::size_t own = plan.printColumns[frame].size();
+        plan.offsets[frame].push_back(
+            static_cast<std::uint32_t>(3 * (plan.buffered ? own : static_cast<std::size_t>(j))));
         plan.printColumns[frame].push_back(printColumn(j));
+        if (plan.buffered && !plan.blend) {
+            std::vector<Plan::Run>& runs = plan.runs[frame];
+            const auto to = static_cast<std::uint32_t>(3 * j);
+            if (!runs.empty() && runs.back().to + runs.back().bytes == to) {
+                runs.back().bytes += 3;
+            } else {
+                runs.push_back({static_cast<std::uint32_t>(3 * own), to, 3});
+            }
+        }
     };
     std::vector<FrameShare> shares;
     std::vector<std::size_t> shareOffsets;
@@ -133,10 +157,20 @@ Plan MakePlan(const InterlaceSettings& settings, int frameCount) {
     return plan;
 }
 
-// Mixes row `row` of the band (its index in the band: `inBand`) from the frames' band buffers.
+// Makes row `row` of the band (its index in the band: `inBand`) from the frames' band buffers:
+// their dots copied in place, or mixed.
 void MixRow(const Plan& plan, std::int64_t row, std::int64_t inBand,
             const std::vector<std::vector<std::uint8_t>>& frameBands,
             const std::vector<std::size_t>& frameStrides, std::uint8_t* out) {
+    if (!plan.blend) {
+        for (std::size_t k = 0; k < plan.runs.size(); ++k) {
+            const std::uint8_t* from = frameBands[k].data() + inBand * frameStrides[k];
+            for (const Plan::Run& run : plan.runs[k]) {
+                std::memcpy(out + run.to, from + run.from, run.bytes);
+            }
+        }
+        return;
+    }
     constexpr std::uint32_t kHalf = kShareOne / 2;
     if (plan.vertical) {
         for (std::int64_t j = 0; j < plan.part.width; ++j) {
@@ -207,7 +241,7 @@ InterlaceResult Run(const InterlaceSettings& settings, const std::vector<FrameSo
         stages.push_back(std::make_unique<FrameStage>(*frames[k], settings.printWidth,
                                                       plan.printColumns[k], plan.offsets[k],
                                                       plan.rowsUsed[k], rowFilter));
-        mixBytesPerRow += plan.blend ? 3 * stages[k]->Columns() : 0;
+        mixBytesPerRow += plan.buffered ? 3 * stages[k]->Columns() : 0;
     }
 
     const std::size_t rowBytes = 3 * static_cast<std::size_t>(part.width);
@@ -219,7 +253,7 @@ InterlaceResult Run(const InterlaceSettings& settings, const std::vector<FrameSo
     }
     std::vector<std::vector<std::uint8_t>> frameBands(frameCount);
     std::vector<std::size_t> frameStrides(frameCount, rowBytes);
-    if (plan.blend) {
+    if (plan.buffered) {
         for (int k = 0; k < frameCount; ++k) {
             frameStrides[k] = 3 * stages[k]->Columns();
             frameBands[k].resize(static_cast<std::size_t>(bandRows) * frameStrides[k]);
@@ -241,7 +275,7 @@ InterlaceResult Run(const InterlaceSettings& settings, const std::vector<FrameSo
         const std::int64_t last = std::min(part.height, first + bandRows);
         std::uint8_t* band = bands[index % 2].data();
         crew.Run(frameCount, [&](int k) {
-            std::uint8_t* out = plan.blend ? frameBands[k].data() : band;
+            std::uint8_t* out = plan.buffered ? frameBands[k].data() : band;
             try {
                 failed[k] = !stages[k]->Produce(first, last, out, frameStrides[k]);
             } catch (const std::exception&) {
@@ -256,7 +290,7 @@ InterlaceResult Run(const InterlaceSettings& settings, const std::vector<FrameSo
                                why.empty() ? "cannot be read" : why, k);
             }
         }
-        if (plan.blend) {
+        if (plan.buffered) {
             crew.Run(static_cast<int>(last - first), [&](int i) {
                 MixRow(plan, first + i, i, frameBands, frameStrides, band + i * rowBytes);
             });

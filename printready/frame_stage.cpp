@@ -48,12 +48,7 @@ FrameStage::FrameStage(FrameSource& source, std::int64_t printWidth,
         combined_.resize(3 * columnCount_);
     }
     for (std::size_t c = 0; c < columnCount_; ++c) {
-        const auto from = static_cast<std::uint32_t>(3 * c);
-        if (!runs_.empty() && runs_.back().to + runs_.back().bytes == offsets[c]) {
-            runs_.back().bytes += 3;
-        } else {
-            runs_.push_back({from, offsets[c], 3});
-        }
+        AddDot(runs_, static_cast<std::uint32_t>(3 * c), offsets[c]);
     }
 }
 
@@ -160,7 +155,7 @@ bool FrameStage::Produce(std::int64_t first, std::int64_t last, std::uint8_t* ou
             continue;
         }
         CombineRows(r, combined_.data());
-        for (const Run& run : runs_) {
+        for (const CopyRun& run : runs_) {
             std::memcpy(row + run.to, combined_.data() + run.from, run.bytes);
         }
     }

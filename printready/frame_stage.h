@@ -12,6 +12,23 @@
 
 namespace printready {
 
+// Adjacent dots that stay adjacent from one row to another: copied as one.
+struct CopyRun {
+    std::uint32_t from = 0;  // byte offset in the row copied from
+    std::uint32_t to = 0;    // byte offset in the row copied to
+    std::uint32_t bytes = 0;
+};
+
+// Adds 3 bytes from `from` to `to` to `runs`, extending the last run when they continue it.
+inline void AddDot(std::vector<CopyRun>& runs, std::uint32_t from, std::uint32_t to) {
+    if (!runs.empty() && runs.back().from + runs.back().bytes == from &&
+        runs.back().to + runs.back().bytes == to) {
+        runs.back().bytes += 3;
+    } else {
+        runs.push_back({from, to, 3});
+    }
+}
+
 class FrameStage {
   public:
     // `printColumns`: the print column (unflipped) behind each column the frame produces, and
@@ -36,13 +53,6 @@ class FrameStage {
     void ResampleRow(const std::uint8_t* rgb, std::uint16_t* resampled) const;
     void CombineRows(std::int64_t row, std::uint8_t* combined) const;
 
-    // Consecutive columns whose dots are consecutive in the output row too: copied as one.
-    struct Run {
-        std::uint32_t from = 0;  // byte offset in the combined row
-        std::uint32_t to = 0;    // byte offset in the output row
-        std::uint32_t bytes = 0;
-    };
-
     FrameSource& source_;
     const AxisFilter& rowFilter_;
     std::size_t columnCount_ = 0;
@@ -53,7 +63,7 @@ class FrameStage {
     std::vector<char> sourceRowNeeded_;  // one flag a frame row
     std::vector<std::uint8_t> rawRow_;   // one frame row as read
     std::vector<std::uint16_t> ring_;    // the last rowFilter_.taps resampled rows
-    std::vector<Run> runs_;
+    std::vector<CopyRun> runs_;
     std::vector<std::uint8_t> combined_;  // one output row of the frame's columns
     std::int64_t nextSourceRow_ = 0;
     std::string error_;

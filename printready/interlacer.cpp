@@ -71,12 +71,7 @@ struct Plan {
     std::vector<Share> shares;
     // nearest, vertical lenses: each frame's runs of adjacent columns, from its band buffer row
     // to the output row.
-    struct Run {
-        std::uint32_t from = 0;
-        std::uint32_t to = 0;
-        std::uint32_t bytes = 0;
-    };
-    std::vector<std::vector<Run>> runs;
+    std::vector<std::vector<CopyRun>> runs;
 };
 
 Plan MakePlan(const InterlaceSettings& settings, int frameCount) {
@@ -111,13 +106,8 @@ Plan MakePlan(const InterlaceSettings& settings, int frameCount) {
             static_cast<std::uint32_t>(3 * (plan.buffered ? own : static_cast<std::size_t>(j))));
         plan.printColumns[frame].push_back(printColumn(j));
         if (plan.buffered && !plan.blend) {
-            std::vector<Plan::Run>& runs = plan.runs[frame];
-            const auto to = static_cast<std::uint32_t>(3 * j);
-            if (!runs.empty() && runs.back().to + runs.back().bytes == to) {
-                runs.back().bytes += 3;
-            } else {
-                runs.push_back({static_cast<std::uint32_t>(3 * own), to, 3});
-            }
+            AddDot(plan.runs[frame], static_cast<std::uint32_t>(3 * own),
+                   static_cast<std::uint32_t>(3 * j));
         }
     };
     std::vector<FrameShare> shares;
@@ -165,7 +155,7 @@ void MixRow(const Plan& plan, std::int64_t row, std::int64_t inBand,
     if (!plan.blend) {
         for (std::size_t k = 0; k < plan.runs.size(); ++k) {
             const std::uint8_t* from = frameBands[k].data() + inBand * frameStrides[k];
-            for (const Plan::Run& run : plan.runs[k]) {
+            for (const CopyRun& run : plan.runs[k]) {
                 std::memcpy(out + run.to, from + run.from, run.bytes);
             }
         }

@@ -14,6 +14,7 @@ constexpr int kExitUsage = 2;
 
 int RunCompose(const std::vector<std::string>& args);
 int RunCalc(const std::vector<std::string>& args);
+int RunInterlace(const std::vector<std::string>& args);
 
 // The full help text.
 void PrintHelp(std::FILE* stream);

@@ -15,6 +15,8 @@
 void PrintHelp(std::FILE* stream) {
     std::fputs(
         "usage: tavelin-cli compose [options] -o OUTPUT FRAME...\n"
+        "       tavelin-cli interlace -o OUT --lpi L --dpi D[xD] (--width SIZE | --height SIZE |\n"
+        "                             both) [options] FRAME...\n"
         "       tavelin-cli calc --lpi X --ppl N (--size SIZE | --pixels N [--unit mm|cm|in])\n"
         "       tavelin-cli --help | --version\n"
         "\n"
@@ -36,6 +38,36 @@ void PrintHelp(std::FILE* stream) {
         "  given; the composite is as wide and as tall as the largest frame, white where a frame\n"
         "  does not reach. The output records the resolution that prints it at the finished size.\n"
         "\n"
+        "interlace: the frames resampled to the printer's own dots and laid under lenses of any\n"
+        "pitch, written as a print-ready TIFF, PNG, JPEG or BMP\n"
+        "  tavelin-cli interlace -o OUT --lpi L --dpi D[xD] (--width SIZE | --height SIZE | both)\n"
+        "    [--direction vertical|horizontal] [--reverse | --no-reverse] [--phase P] [--mirror]\n"
+        "    [--sampling nearest|blend] [--crop LEFT,TOP,WIDTH,HEIGHT] [--format "
+        "tiff|png|jpeg|bmp]\n"
+        "    [--compression none|deflate|lzw] [--quality Q] [--max-pixels N] FRAME...\n"
+        "  -o, --output PATH        the output file (required); the format from its extension\n"
+        "                           (.tif, .tiff, .png, .jpg, .jpeg, .bmp) unless --format\n"
+        "  --lpi L                  lens pitch in lines per inch, above 0 to 1000, any decimals\n"
+        "  --dpi D or DxD           printer resolution, 1 to 9600 (e.g. 720 or 1440x720)\n"
+        "  --width SIZE, --height SIZE\n"
+        "                           finished size (300mm, 30cm, 12in); one alone takes the other\n"
+        "                           from the frames' aspect ratio\n"
+        "  --direction vertical|horizontal\n"
+        "                           lens direction: strips are columns or rows (default "
+        "vertical)\n"
+        "  --reverse, --no-reverse  the last frame first under every lens (default: the first)\n"
+        "  --phase P                where the lenses start, in lenses, 0 to below 1 (default 0)\n"
+        "  --mirror                 flip the output left to right, to print on the back of film\n"
+        "  --sampling nearest|blend each dot shows the frame at its centre (default), or the\n"
+        "                           frames mixed by how much of the dot their strips cover\n"
+        "  --crop LEFT,TOP,WIDTH,HEIGHT\n"
+        "                           write only this part of the print (sizes from its top-left\n"
+        "                           corner, e.g. 2in,1in,3in,2in), dot for dot as in the whole\n"
+        "  --compression none|deflate|lzw  TIFF only (default none)\n"
+        "  --quality Q              JPEG only, 1 to 100 (default 95; always 4:4:4)\n"
+        "  --max-pixels N           refuse frames of more than N pixels\n"
+        "  All frames must be of one pixel size; frame 1 takes the first strip of every lens.\n"
+        "\n"
         "calc: the pixels the frames need for a finished size, or the other way round\n"
         "  --lpi X                  lens pitch in lines per inch, 1 to 250\n"
         "  --ppl N                  pixels per lens, 1 to 10000\n"
@@ -49,12 +81,15 @@ void PrintHelp(std::FILE* stream) {
 }
 
 int ReportUsageError(const UsageError& error) {
-    std::fprintf(stderr,
-                 "tavelin-cli: %s\n"
-                 "usage: tavelin-cli compose [options] -o OUTPUT FRAME...\n"
-                 "       tavelin-cli calc --lpi X --ppl N (--size SIZE | --pixels N)\n"
-                 "Try 'tavelin-cli --help' for more.\n",
-                 Printable(error.message).c_str());
+    std::fprintf(
+        stderr,
+        "tavelin-cli: %s\n"
+        "usage: tavelin-cli compose [options] -o OUTPUT FRAME...\n"
+        "       tavelin-cli interlace -o OUT --lpi L --dpi D (--width SIZE | --height SIZE) "
+        "FRAME...\n"
+        "       tavelin-cli calc --lpi X --ppl N (--size SIZE | --pixels N)\n"
+        "Try 'tavelin-cli --help' for more.\n",
+        Printable(error.message).c_str());
     return kExitUsage;
 }
 
@@ -76,6 +111,9 @@ int RunCommand(int argc, char** argv) {
     }
     if (command == "compose") {
         return RunCompose(args);
+    }
+    if (command == "interlace") {
+        return RunInterlace(args);
     }
     if (command == "calc") {
         return RunCalc(args);

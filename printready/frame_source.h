@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace printready {
 
@@ -19,9 +20,25 @@ class FrameSource {
     virtual std::int32_t Height() const = 0;
 
     // Reads the next `count` rows, top to bottom, into `rgb`: `count` rows of 3 * Width() bytes,
-    // R, G, B, one after the other. Every row is read exactly once, in order. Returns false when
-    // the frame cannot be decoded any further; Error() then says why.
+    // R, G, B, one after the other. Every row is read at most once, in order; the engine stops
+    // early when the rest of the frame is not needed (a part of the print above the bottom) and
+    // then destroys the source. Returns false when the frame cannot be decoded any further;
+    // Error() then says why.
     virtual bool ReadRows(std::uint8_t* rgb, std::int32_t count) = 0;
+
+    // Passes over the next `count` rows, which the print does not need (above a part of the
+    // print, or between the rows where the frame shows). A source that can pass rows more
+    // cheaply than decoding them in full (an in-memory frame, libjpeg's jpeg_skip_scanlines)
+    // overrides this; by default they are read and dropped.
+    virtual bool SkipRows(std::int32_t count) {
+        std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(Width()));
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (!ReadRows(row.data(), 1)) {
+                return false;
+            }
+        }
+        return true;
+    }
 
     // Why the last call failed, in a few words ("truncated JPEG data", "out of memory").
     virtual std::string Error() const = 0;

@@ -1,0 +1,140 @@
+// The print-ready engine alone: 8 frames of 4000 x 3000 already in memory, 60.12 LPI at 720 dpi,
+// 12 in wide (8640 x 6480 dots), into a writer that only touches each row. On 1 and 2 threads,
+// nearest and blend, vertical and horizontal lenses.
+// Each iteration also times, in the same run, a memcpy of all the frames' bytes and one of the
+// output's bytes; the counters give both baselines and the ratios to them, so the figures can be
+// read on a busy machine.
+//
+// Goal: the engine's own work well below the frame decoding it sits behind, which for these
+// frames as PNG takes several times the memcpy of their bytes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "image/dib_image.h"
+#include "printready/dib_frame_source.h"
+#include "printready/interlacer.h"
+
+namespace {
+
+using namespace printready;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFrames = 8;
+constexpr int kWidth = 4000;
+constexpr int kHeight = 3000;
+
+double Seconds(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct DibFree {
+    void operator()(DibImage* image) const { DibImage::Free(image); }
+};
+
+// Textured frames, different per frame.
+const std::vector<std::unique_ptr<DibImage, DibFree>>& Frames() {
+    static const auto frames = [] {
+        std::vector<std::unique_ptr<DibImage, DibFree>> made;
+        for (int k = 0; k < kFrames; ++k) {
+            made.emplace_back(DibImage::Create(kWidth, kHeight));
+            for (int row = 0; row < kHeight; ++row) {
+                std::uint8_t* p = made.back()->StoredRow(row);
+                for (int x = 0; x < kWidth; ++x) {
+                    p[3 * x] = static_cast<std::uint8_t>(x * 7 + row * 3 + k * 31);
+                    p[3 * x + 1] = static_cast<std::uint8_t>((x ^ row) + k * 17);
+                    p[3 * x + 2] = static_cast<std::uint8_t>(row * 5 - x + k * 59);
+                }
+            }
+        }
+        return made;
+    }();
+    return frames;
+}
+
+class TouchingWriter : public RowWriter {
+  public:
+    bool WriteRows(const std::uint8_t* rgb, std::int64_t count) override {
+        sum_ += rgb[0] + rgb[3 * count - 1];
+        return true;
+    }
+    bool Finish() override { return true; }
+    std::string Error() const override { return {}; }
+    unsigned sum_ = 0;
+};
+
+void BM_Interlace(benchmark::State& state) {
+    InterlaceSettings settings;
+    settings.lpi = 60.12;
+    settings.dpiX = settings.dpiY = 720;
+    settings.phase = 0.3;
+    settings.printWidth = 8640;
+    settings.printHeight = 6480;
+    settings.threads = static_cast<int>(state.range(0));
+    settings.sampling = state.range(1) ? Sampling::kBlend : Sampling::kNearest;
+    settings.direction = state.range(2) ? LensDirection::kHorizontal : LensDirection::kVertical;
+    const auto& frames = Frames();
+    const std::size_t frameBytes = std::size_t{kFrames} * frames[0]->FileSize();
+    const std::size_t outputBytes = 3 * std::size_t{8640} * 6480;
+    std::vector<std::uint8_t> frameCopy(frameBytes);
+    std::vector<std::uint8_t> outputCopy(outputBytes);
+    std::vector<std::uint8_t> outputSource(outputBytes, 1);
+    double engine = 0.0;
+    double frameMemcpy = 0.0;
+    double outputMemcpy = 0.0;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<FrameSource>> sources;
+        std::vector<FrameSource*> pointers;
+        for (const auto& frame : frames) {
+            sources.push_back(std::make_unique<DibFrameSource>(*frame));
+            pointers.push_back(sources.back().get());
+        }
+        TouchingWriter writer;
+        auto start = Clock::now();
+        const InterlaceResult result = Interlace(settings, pointers, writer);
+        const double elapsed = Seconds(start);
+        if (result.status != InterlaceResult::Status::kDone) {
+            state.SkipWithError(result.error.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(writer.sum_);
+        start = Clock::now();
+        for (int k = 0; k < kFrames; ++k) {
+            std::memcpy(frameCopy.data() + k * frames[0]->FileSize(), frames[k]->Bytes(),
+                        frames[k]->FileSize());
+        }
+        benchmark::ClobberMemory();
+        frameMemcpy += Seconds(start);
+        start = Clock::now();
+        std::memcpy(outputCopy.data(), outputSource.data(), outputBytes);
+        benchmark::ClobberMemory();
+        outputMemcpy += Seconds(start);
+        engine += elapsed;
+        state.SetIterationTime(elapsed);
+    }
+    const double n = static_cast<double>(state.iterations());
+    using benchmark::Counter;
+    state.counters["memcpy_frames_ms"] = Counter(1e3 * frameMemcpy / n);
+    state.counters["memcpy_out_ms"] = Counter(1e3 * outputMemcpy / n);
+    state.counters["x_memcpy_frames"] = Counter(engine / frameMemcpy);
+    state.counters["x_memcpy_out"] = Counter(engine / outputMemcpy);
+}
+
+// threads, blend, horizontal
+BENCHMARK(BM_Interlace)
+    ->ArgNames({"threads", "blend", "horizontal"})
+    ->Args({1, 0, 0})
+    ->Args({2, 0, 0})
+    ->Args({2, 1, 0})
+    ->Args({2, 0, 1})
+    ->Args({2, 1, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

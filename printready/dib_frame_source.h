@@ -1,0 +1,33 @@
+// A frame source over a raster already in memory (the application's loaded frames, and tests):
+// hands out the rows of a 24-bit DibImage top-down as R, G, B.
+#pragma once
+
+#include "image/dib_image.h"
+#include "printready/frame_source.h"
+
+namespace printready {
+
+class DibFrameSource : public FrameSource {
+  public:
+    // Reads `image`, which must outlive the source.
+    explicit DibFrameSource(const DibImage& image) : image_(&image) {}
+    // Takes `image` (from DibImage::Create) and frees it with the source.
+    static std::unique_ptr<DibFrameSource> Owning(DibImage* image);
+    ~DibFrameSource() override;
+    DibFrameSource(const DibFrameSource&) = delete;
+    DibFrameSource& operator=(const DibFrameSource&) = delete;
+
+    std::int32_t Width() const override { return image_->Width(); }
+    std::int32_t Height() const override { return image_->Height(); }
+    bool ReadRows(std::uint8_t* rgb, std::int32_t count) override;
+    bool SkipRows(std::int32_t count) override;
+    std::string Error() const override { return error_; }
+
+  private:
+    const DibImage* image_;
+    DibImage* owned_ = nullptr;
+    std::int32_t nextRow_ = 0;
+    std::string error_;
+};
+
+}  // namespace printready

@@ -1,0 +1,61 @@
+// For now a frame is decoded whole by the application's loader (BMP, JPEG, PNG) and served from
+// memory; readers that decode row by row replace this file.
+#include "printready/open_frame_source.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "image/image_slot.h"
+#include "printready/dib_frame_source.h"
+
+namespace printready {
+
+namespace {
+
+// Why the file cannot even be opened, or an empty text.
+std::string OpenProblem(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::strerror(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return "a folder, not a file";
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::strerror(errno);
+    }
+    ::close(fd);
+    return {};
+}
+
+}  // namespace
+
+std::unique_ptr<FrameSource> OpenFrameSource(const std::string& path, const SourceLimits& limits,
+                                             std::string& error) {
+    error = OpenProblem(path);
+    if (!error.empty()) {
+        return nullptr;
+    }
+    ImageSlot slot;
+    if (!slot.LoadImageFile(path) || slot.image == nullptr) {
+        error = "not a BMP, JPEG or PNG image it can read, or damaged";
+        return nullptr;
+    }
+    const std::uint64_t pixels = static_cast<std::uint64_t>(slot.image->Width()) *
+                                 static_cast<std::uint64_t>(slot.image->Height());
+    if (pixels > limits.maxPixels) {
+        error = std::to_string(pixels) + " pixels, more than the limit of " +
+                std::to_string(limits.maxPixels);
+        return nullptr;
+    }
+    // The slot gives up its block to the source.
+    slot.ownsImage = false;
+    return DibFrameSource::Owning(slot.image);
+}
+
+}  // namespace printready

@@ -92,9 +92,8 @@ Plan MakePlan(const InterlaceSettings& settings, int frameCount) {
     plan.offsets.resize(frameCount);
     plan.runs.resize(frameCount);
     plan.rowsUsed.assign(frameCount, std::vector<char>(part.height, plan.vertical ? 1 : 0));
-    // The print column behind each written column. A margin, when it comes, widens the output
-    // around the print: its dots continue the lens grid (indices below 0 or past the print) and
-    // show the paper instead of a frame.
+    // The print column behind each written column. In a bleed it lies outside the print: the
+    // lens grid goes on there, and the frames are sampled at the print's edge column.
     const auto printColumn = [&](std::int64_t j) {
         const std::int64_t x = part.left + j;
         return settings.mirror ? settings.printWidth - 1 - x : x;
@@ -104,7 +103,8 @@ Plan MakePlan(const InterlaceSettings& settings, int frameCount) {
         const std::size_t own = plan.printColumns[frame].size();
         plan.offsets[frame].push_back(
             static_cast<std::uint32_t>(3 * (plan.buffered ? own : static_cast<std::size_t>(j))));
-        plan.printColumns[frame].push_back(printColumn(j));
+        plan.printColumns[frame].push_back(
+            std::clamp<std::int64_t>(printColumn(j), 0, settings.printWidth - 1));
         if (plan.buffered && !plan.blend) {
             AddDot(plan.runs[frame], static_cast<std::uint32_t>(3 * own),
                    static_cast<std::uint32_t>(3 * j));
@@ -222,7 +222,7 @@ InterlaceResult Run(const InterlaceSettings& settings, const std::vector<FrameSo
     const DotRect& part = plan.part;
     std::vector<std::int64_t> partRows(part.height);
     for (std::int64_t r = 0; r < part.height; ++r) {
-        partRows[r] = part.top + r;
+        partRows[r] = std::clamp<std::int64_t>(part.top + r, 0, settings.printHeight - 1);
     }
     const AxisFilter rowFilter = BuildAxisFilter(frameHeight, settings.printHeight, partRows);
     std::vector<std::unique_ptr<FrameStage>> stages;
@@ -334,11 +334,15 @@ std::string CheckSettings(const InterlaceSettings& settings, int frameCount,
         settings.printWidth > kMaxPrintSide || settings.printHeight > kMaxPrintSide) {
         return "the print is not 1 to " + std::to_string(kMaxPrintSide) + " dots a side";
     }
+    if (settings.bleedX < 0 || settings.bleedY < 0 || settings.bleedX > kMaxPrintSide ||
+        settings.bleedY > kMaxPrintSide) {
+        return "the bleed is not 0 to " + std::to_string(kMaxPrintSide) + " dots";
+    }
     const DotRect part = WrittenPart(settings);
-    if (part.left < 0 || part.top < 0 || part.width < 1 || part.height < 1 ||
-        part.width > settings.printWidth - part.left ||
-        part.height > settings.printHeight - part.top) {
-        return "the part to write does not lie within the print";
+    if (part.left < -settings.bleedX || part.top < -settings.bleedY || part.width < 1 ||
+        part.height < 1 || part.width > settings.printWidth + settings.bleedX - part.left ||
+        part.height > settings.printHeight + settings.bleedY - part.top) {
+        return "the part to write does not lie within the print and its bleed";
     }
     return {};
 }

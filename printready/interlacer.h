@@ -39,6 +39,10 @@ struct InterlaceSettings {
     std::int64_t printHeight = 0;
     // The part of the (flipped, if mirrored) print that is written; a width of 0 means all of it.
     DotRect part;
+    // How far the part may reach past the print's edges, in dots, for a bleed: there the lens
+    // grid goes on and each frame shows the print's nearest edge dot.
+    std::int64_t bleedX = 0;
+    std::int64_t bleedY = 0;
     int threads = 0;  // 0: one per core
 };
 

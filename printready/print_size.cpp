@@ -12,6 +12,10 @@ std::int64_t DotsOf(double inches, int dpi) {
     return static_cast<std::int64_t>(dots);
 }
 
+std::int64_t DotsOfMm(double mm, int dpi) {
+    return static_cast<std::int64_t>(std::floor(mm * dpi / 25.4 + 0.5));
+}
+
 PrintSize ComputePrintSize(std::optional<double> widthInches, std::optional<double> heightInches,
                            std::int64_t frameWidth, std::int64_t frameHeight, int dpiX, int dpiY) {
     PrintSize size;

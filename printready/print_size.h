@@ -15,6 +15,9 @@ constexpr std::int64_t kMaxPrintSide = 1000000;
 // round(inches * dpi), or -1 when that exceeds kMaxPrintSide.
 std::int64_t DotsOf(double inches, int dpi);
 
+// round(mm / 25.4 * dpi), halves up: a length given in millimetres in whole dots.
+std::int64_t DotsOfMm(double mm, int dpi);
+
 struct PrintSize {
     double widthInches = 0.0;
     double heightInches = 0.0;

@@ -2,6 +2,7 @@
 // is given, and a source that fails on purpose.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -144,6 +145,23 @@ inline MemoryWriter RunOver(const printready::InterlaceSettings& settings,
         *result = r;
     }
     return writer;
+}
+
+// The strips the definition allows at lens coordinate u: the one it falls in and, within 1e-6
+// lens of a boundary, the one across it. Frame numbers, reversed if asked.
+inline std::vector<int> AllowedFrames(long double u, int frames, bool reverse) {
+    const long double fraction = u - std::floor(u);
+    const long double position = fraction * frames;
+    std::vector<int> strips = {static_cast<int>(std::floor(position)) % frames};
+    const long double boundary = std::round(position);
+    if (std::fabs(position - boundary) / frames < 1e-6L) {
+        const int after = static_cast<int>(boundary) % frames;
+        strips = {after, (after + frames - 1) % frames};
+    }
+    for (int& s : strips) {
+        s = reverse ? frames - 1 - s : s;
+    }
+    return strips;
 }
 
 }  // namespace printready_test

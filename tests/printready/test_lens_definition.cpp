@@ -33,23 +33,6 @@ void PrintTo(const DefinitionCase& c, std::ostream* os) {
 constexpr std::int64_t kLong = 900;  // dots along the lens axis
 constexpr std::int64_t kShort = 7;
 
-// The strips the definition allows at lens coordinate u: the one it falls in and, within 1e-6
-// lens of a boundary, the one across it. Frame numbers, reversed if asked.
-std::vector<int> AllowedFrames(long double u, int frames, bool reverse) {
-    const long double fraction = u - std::floor(u);
-    const long double position = fraction * frames;
-    std::vector<int> strips = {static_cast<int>(std::floor(position)) % frames};
-    const long double boundary = std::round(position);
-    if (std::fabs(position - boundary) / frames < 1e-6L) {
-        const int after = static_cast<int>(boundary) % frames;
-        strips = {after, (after + frames - 1) % frames};
-    }
-    for (int& s : strips) {
-        s = reverse ? frames - 1 - s : s;
-    }
-    return strips;
-}
-
 // The share of [a, b) each frame's strips cover, by walking the interval strip by strip.
 std::vector<long double> Coverage(long double a, long double b, int frames, bool reverse) {
     std::vector<long double> share(frames, 0.0L);

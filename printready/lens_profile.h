@@ -1,0 +1,65 @@
+// A lens profile: the settings that belong to one lens sheet on one printer (pitch, resolution,
+// direction, phase, order, mirror, sampling, margin and bleed), kept in a text file so that the
+// values found with the charts are reused for every later print. The format is `key = value`
+// lines; `#` starts a comment, blank lines are allowed, sizes are written as on the command line
+// (`8mm`, `0.5in`, `0`). The command line and the application read and write the same files.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "printready/interlacer.h"
+
+namespace printready {
+
+// A size as written: a number and its unit ("mm", "cm", "in"), or 0 without one.
+struct ProfileLength {
+    double value = 0.0;
+    std::string unit;
+
+    double Inches() const;
+    bool operator==(const ProfileLength& o) const { return value == o.value && unit == o.unit; }
+};
+
+// A size as a profile and the command line write it: 0, or a number of 0 or more followed by mm,
+// cm or in ("8mm", "0.5 in"). False for anything else.
+bool ParseProfileLength(const std::string& text, ProfileLength& length);
+
+struct LensProfile {
+    std::optional<double> lpi;
+    std::optional<int> dpiX;  // set together with dpiY
+    std::optional<int> dpiY;
+    std::optional<LensDirection> direction;
+    std::optional<double> phase;
+    std::optional<bool> reverse;
+    std::optional<bool> mirror;
+    std::optional<Sampling> sampling;
+    std::optional<ProfileLength> margin;  // 0, or at least 3 mm
+    std::optional<ProfileLength> bleed;
+    // The line each key was read from, for messages that point at it.
+    std::map<std::string, int> lines;
+};
+
+struct ProfileError {
+    int line = 0;
+    std::string key;  // empty when the line has none
+    std::string message;
+};
+
+// Reads a profile from its text. False at the first line that is not a known key with a good
+// value (or a key given twice), with `error` saying which and why.
+bool ParseLensProfile(const std::string& text, LensProfile& profile, ProfileError& error);
+
+// Reads a profile file. False with `error` naming the file, the line and the key
+// ("lens.txt:4: phase: ...") or why the file cannot be read.
+bool LoadLensProfile(const std::string& path, LensProfile& profile, std::string& error);
+
+// The profile's text: one line a key that is set, in a fixed order, numbers written so that they
+// read back exactly.
+std::string FormatLensProfile(const LensProfile& profile);
+
+// Writes the profile's text to `path` safely (a new file moved into place when complete).
+bool SaveLensProfile(const std::string& path, const LensProfile& profile, std::string& error);
+
+}  // namespace printready

@@ -15,8 +15,11 @@ constexpr int kExitUsage = 2;
 int RunCompose(const std::vector<std::string>& args);
 int RunCalc(const std::vector<std::string>& args);
 int RunInterlace(const std::vector<std::string>& args);
+int RunChart(const std::vector<std::string>& args);
 
 // The full help text.
 void PrintHelp(std::FILE* stream);
+// The help of `chart`: both charts, or the one named ("pitch", "order").
+void PrintChartHelp(std::FILE* stream, const std::string& which);
 // Prints "tavelin-cli: MESSAGE" and the short usage on stderr; returns kExitUsage.
 int ReportUsageError(const UsageError& error);

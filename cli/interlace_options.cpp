@@ -1,65 +1,8 @@
 #include "cli/interlace_options.h"
 
-#include <cctype>
-
-#include "document/composition_settings.h"
+#include <cstdio>
 
 namespace {
-
-using printready::OutputFormat;
-
-std::string Lowercase(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
-double UnitInches(int unit) {
-    return unit == kUnitMillimetre ? 1.0 / 25.4 : unit == kUnitCentimetre ? 1.0 / 2.54 : 1.0;
-}
-
-std::optional<OutputFormat> FormatNamed(const std::string& name) {
-    const std::string lower = Lowercase(name);
-    if (lower == "tif" || lower == "tiff") {
-        return OutputFormat::kTiff;
-    }
-    if (lower == "png") {
-        return OutputFormat::kPng;
-    }
-    if (lower == "jpg" || lower == "jpeg") {
-        return OutputFormat::kJpeg;
-    }
-    if (lower == "bmp") {
-        return OutputFormat::kBmp;
-    }
-    return std::nullopt;
-}
-
-std::optional<OutputFormat> FormatFromExtension(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        return std::nullopt;
-    }
-    return FormatNamed(path.substr(dot + 1));
-}
-
-// "720" or "1440x720": whole dots per inch, 1 to 9600.
-bool ParseDpi(const std::string& text, int& x, int& y) {
-    const std::size_t cross = text.find('x');
-    const std::string first = text.substr(0, cross);
-    const std::string second = cross == std::string::npos ? first : text.substr(cross + 1);
-    std::uint64_t a = 0;
-    std::uint64_t b = 0;
-    if (!ParseWholeNumber(first, a) || !ParseWholeNumber(second, b) || a < 1 || a > 9600 || b < 1 ||
-        b > 9600) {
-        return false;
-    }
-    x = static_cast<int>(a);
-    y = static_cast<int>(b);
-    return true;
-}
 
 // A size with its unit ("2in", "50.8mm"), above 0; where zero is allowed (the crop's left and
 // top) also 0, with a unit or without.
@@ -108,126 +51,54 @@ std::optional<UsageError> ParseCrop(const std::string& text, std::vector<double>
 
 std::optional<UsageError> ParseInterlaceOptions(const std::vector<std::string>& args,
                                                 InterlaceOptions& options) {
-    static const std::vector<OptionSpec> kSpecs = {
-        {"output", 'o', true},   {"format", 0, true},      {"lpi", 0, true},
-        {"dpi", 0, true},        {"width", 0, true},       {"height", 0, true},
-        {"direction", 0, true},  {"reverse", 0, false},    {"no-reverse", 0, false},
-        {"phase", 0, true},      {"mirror", 0, false},     {"sampling", 0, true},
-        {"crop", 0, true},       {"compression", 0, true}, {"quality", 0, true},
+    std::vector<OptionSpec> specs = {
+        {"width", 0, true},
+        {"height", 0, true},
+        {"crop", 0, true},
         {"max-pixels", 0, true},
     };
+    specs.insert(specs.end(), kOutputOptionSpecs.begin(), kOutputOptionSpecs.end());
+    specs.insert(specs.end(), kLensOptionSpecs.begin(), kLensOptionSpecs.end());
     ParsedCommandLine parsed;
-    if (auto error = ParseCommandLine(args, kSpecs, parsed)) {
+    if (auto error = ParseCommandLine(args, specs, parsed)) {
         return error;
     }
-    printready::InterlaceSettings& settings = options.settings;
-    std::optional<OutputFormat> format;
-    bool outputGiven = false;
-    bool lpiGiven = false;
-    bool dpiGiven = false;
-    bool compressionGiven = false;
-    bool qualityGiven = false;
     for (const ParsedOption& option : parsed.options) {
+        bool taken = false;
+        std::optional<UsageError> error = TakeOutputOption(option, options.out, taken);
+        if (!error && !taken) {
+            error = TakeLensOption(option, options.lens, taken);
+        }
+        if (error) {
+            return error;
+        }
+        if (taken) {
+            continue;
+        }
         const std::string& name = option.longName;
         const std::string& value = option.value;
-        if (name == "output") {
-            if (outputGiven) {
-                return UsageError{"-o/--output given more than once"};
+        if (name == "width" || name == "height") {
+            PrintLength length;
+            if (auto error = ParsePrintLength(option, length)) {
+                return error;
             }
-            if (value.empty()) {
-                return UsageError{"-o/--output: the path is empty"};
-            }
-            options.output = value;
-            outputGiven = true;
-        } else if (name == "format") {
-            format = FormatNamed(value);
-            if (!format) {
-                return UsageError{"--format: '" + value + "' is not tiff, png, jpeg or bmp"};
-            }
-        } else if (name == "lpi") {
-            if (!ParseDecimal(value, settings.lpi) || !(settings.lpi > 0.0) ||
-                settings.lpi > 1000.0) {
-                return UsageError{"--lpi: '" + value + "' is not a number above 0, at most 1000"};
-            }
-            lpiGiven = true;
-        } else if (name == "dpi") {
-            if (!ParseDpi(value, settings.dpiX, settings.dpiY)) {
-                return UsageError{"--dpi: '" + value +
-                                  "' is not a whole number from 1 to 9600, or two as 1440x720"};
-            }
-            dpiGiven = true;
-        } else if (name == "width" || name == "height") {
-            double length = 0.0;
-            int unit = 0;
-            if (!ParseLength(value, length, unit)) {
-                return UsageError{"--" + name + ": '" + value +
-                                  "' is not a size above 0 with its unit (e.g. 300mm, 30cm, 12in)"};
-            }
-            (name == "width" ? options.width : options.height) =
-                InterlaceLength{length * UnitInches(unit), unit};
-        } else if (name == "direction") {
-            if (value == "vertical") {
-                settings.direction = printready::LensDirection::kVertical;
-            } else if (value == "horizontal") {
-                settings.direction = printready::LensDirection::kHorizontal;
-            } else {
-                return UsageError{"--direction: '" + value + "' is not vertical or horizontal"};
-            }
-        } else if (name == "reverse" || name == "no-reverse") {
-            settings.reverse = name == "reverse";
-        } else if (name == "phase") {
-            if (!ParseDecimal(value, settings.phase) || settings.phase < 0.0 ||
-                settings.phase >= 1.0) {
-                return UsageError{"--phase: '" + value + "' is not a number from 0 to below 1"};
-            }
-        } else if (name == "mirror") {
-            settings.mirror = true;
-        } else if (name == "sampling") {
-            if (value == "nearest") {
-                settings.sampling = printready::Sampling::kNearest;
-            } else if (value == "blend") {
-                settings.sampling = printready::Sampling::kBlend;
-            } else {
-                return UsageError{"--sampling: '" + value + "' is not nearest or blend"};
-            }
+            (name == "width" ? options.width : options.height) = length;
         } else if (name == "crop") {
             options.crop.emplace();
             if (auto error = ParseCrop(value, *options.crop)) {
                 return error;
             }
-        } else if (name == "compression") {
-            const std::string lower = Lowercase(value);
-            if (lower == "none") {
-                options.compression = printready::TiffCompression::kNone;
-            } else if (lower == "deflate") {
-                options.compression = printready::TiffCompression::kDeflate;
-            } else if (lower == "lzw") {
-                options.compression = printready::TiffCompression::kLzw;
-            } else {
-                return UsageError{"--compression: '" + value + "' is not none, deflate or lzw"};
-            }
-            compressionGiven = true;
-        } else if (name == "quality") {
-            std::uint64_t quality = 0;
-            if (!ParseWholeNumber(value, quality) || quality < 1 || quality > 100) {
-                return UsageError{"--quality: '" + value + "' is not a whole number from 1 to 100"};
-            }
-            options.quality = static_cast<int>(quality);
-            qualityGiven = true;
         } else if (name == "max-pixels") {
             if (!ParseWholeNumber(value, options.maxPixels) || options.maxPixels < 1) {
                 return UsageError{"--max-pixels: '" + value + "' is not a whole number above 0"};
             }
         }
     }
-    if (!outputGiven) {
+    if (options.out.output.empty()) {
         return UsageError{"no output given (-o PATH)"};
     }
-    if (!lpiGiven) {
-        return UsageError{"interlace needs --lpi"};
-    }
-    if (!dpiGiven) {
-        return UsageError{"interlace needs --dpi"};
+    if (auto error = FinishLensOptions(options.lens, "interlace")) {
+        return error;
     }
     if (!options.width && !options.height) {
         return UsageError{"interlace needs --width or --height (or both)"};
@@ -236,19 +107,22 @@ std::optional<UsageError> ParseInterlaceOptions(const std::vector<std::string>& 
         return UsageError{"no frames given"};
     }
     options.frames = parsed.operands;
-    if (!format) {
-        format = FormatFromExtension(options.output);
-        if (!format) {
-            return UsageError{"cannot tell the format from '" + options.output +
-                              "': use .tif, .tiff, .png, .jpg, .jpeg or .bmp, or --format"};
+    if (auto error = FinishOutputOptions(options.out)) {
+        return error;
+    }
+    // A crop is a test piece of the print itself: the final print's margin is no part of it.
+    LensOptions& lens = options.lens;
+    if (options.crop && (lens.margin.value > 0.0 || lens.bleed.value > 0.0)) {
+        if (lens.given.count("margin") != 0 || lens.given.count("bleed") != 0) {
+            return UsageError{
+                "--crop writes a part of the print alone: it takes no --margin or "
+                "--bleed"};
         }
-    }
-    options.format = *format;
-    if (compressionGiven && options.format != OutputFormat::kTiff) {
-        return UsageError{"--compression applies to TIFF output only"};
-    }
-    if (qualityGiven && options.format != OutputFormat::kJpeg) {
-        return UsageError{"--quality applies to JPEG output only"};
+        std::fprintf(stderr,
+                     "tavelin-cli: note: the profile's margin and bleed are left out of a --crop "
+                     "part\n");
+        lens.margin = {};
+        lens.bleed = {};
     }
     return std::nullopt;
 }

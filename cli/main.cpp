@@ -1,4 +1,5 @@
-// tavelin-cli: the composition and the size calculator of tavelin from the command line.
+// tavelin-cli: the composition, print-ready interlacing, the calibration charts and the size
+// calculator of tavelin from the command line.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -17,6 +18,10 @@ void PrintHelp(std::FILE* stream) {
         "usage: tavelin-cli compose [options] -o OUTPUT FRAME...\n"
         "       tavelin-cli interlace -o OUT --lpi L --dpi D[xD] (--width SIZE | --height SIZE |\n"
         "                             both) [options] FRAME...\n"
+        "       tavelin-cli chart pitch -o OUT --dpi D --from A --to B --step S --width SIZE\n"
+        "                               --height SIZE [options]\n"
+        "       tavelin-cli chart order -o OUT --frames N --lpi L --dpi D[xD] --width SIZE\n"
+        "                               --height SIZE [options]\n"
         "       tavelin-cli calc --lpi X --ppl N (--size SIZE | --pixels N [--unit mm|cm|in])\n"
         "       tavelin-cli --help | --version\n"
         "\n"
@@ -41,9 +46,9 @@ void PrintHelp(std::FILE* stream) {
         "interlace: the frames resampled to the printer's own dots and laid under lenses of any\n"
         "pitch, written as a print-ready TIFF, PNG, JPEG or BMP\n"
         "  tavelin-cli interlace -o OUT --lpi L --dpi D[xD] (--width SIZE | --height SIZE | both)\n"
-        "    [--direction vertical|horizontal] [--reverse | --no-reverse] [--phase P] [--mirror]\n"
-        "    [--sampling nearest|blend] [--crop LEFT,TOP,WIDTH,HEIGHT] [--format "
-        "tiff|png|jpeg|bmp]\n"
+        "    [--direction vertical|horizontal] [--reverse | --no-reverse] [--phase P]\n"
+        "    [--mirror | --no-mirror] [--sampling nearest|blend] [--margin SIZE] [--bleed SIZE]\n"
+        "    [--profile FILE] [--crop LEFT,TOP,WIDTH,HEIGHT] [--format tiff|png|jpeg|bmp]\n"
         "    [--compression none|deflate|lzw] [--quality Q] [--max-pixels N] FRAME...\n"
         "  -o, --output PATH        the output file (required); the format from its extension\n"
         "                           (.tif, .tiff, .png, .jpg, .jpeg, .bmp) unless --format\n"
@@ -57,9 +62,19 @@ void PrintHelp(std::FILE* stream) {
         "vertical)\n"
         "  --reverse, --no-reverse  the last frame first under every lens (default: the first)\n"
         "  --phase P                where the lenses start, in lenses, 0 to below 1 (default 0)\n"
-        "  --mirror                 flip the output left to right, to print on the back of film\n"
+        "  --mirror, --no-mirror    flip the output left to right, to print on the back of film\n"
+        "                           (default: not flipped)\n"
         "  --sampling nearest|blend each dot shows the frame at its centre (default), or the\n"
         "                           frames mixed by how much of the dot their strips cover\n"
+        "  --margin SIZE            a white margin this wide on every side (0, or at least\n"
+        "                           3mm) with alignment bars that continue the lens grid (in the\n"
+        "                           margins across the strips) and crop marks at the corners\n"
+        "  --bleed SIZE             the image carried this far past the trim lines into the\n"
+        "                           margin (at most the margin less 3mm), so a cut slightly off\n"
+        "                           leaves no white edge\n"
+        "  --profile FILE           a lens profile: `key = value` lines for lpi, dpi, direction,\n"
+        "                           phase, reverse, mirror, sampling, margin and bleed; options\n"
+        "                           given here win over the file's keys\n"
         "  --crop LEFT,TOP,WIDTH,HEIGHT\n"
         "                           write only this part of the print (sizes from its top-left\n"
         "                           corner, e.g. 2in,1in,3in,2in), dot for dot as in the whole\n"
@@ -67,6 +82,10 @@ void PrintHelp(std::FILE* stream) {
         "  --quality Q              JPEG only, 1 to 100 (default 95; always 4:4:4)\n"
         "  --max-pixels N           refuse frames of more than N pixels\n"
         "  All frames must be of one pixel size; frame 1 takes the first strip of every lens.\n"
+        "\n",
+        stream);
+    PrintChartHelp(stream, "");
+    std::fputs(
         "\n"
         "calc: the pixels the frames need for a finished size, or the other way round\n"
         "  --lpi X                  lens pitch in lines per inch, 1 to 250\n"
@@ -87,6 +106,7 @@ int ReportUsageError(const UsageError& error) {
         "usage: tavelin-cli compose [options] -o OUTPUT FRAME...\n"
         "       tavelin-cli interlace -o OUT --lpi L --dpi D (--width SIZE | --height SIZE) "
         "FRAME...\n"
+        "       tavelin-cli chart pitch|order -o OUT ... (see 'tavelin-cli chart --help')\n"
         "       tavelin-cli calc --lpi X --ppl N (--size SIZE | --pixels N)\n"
         "Try 'tavelin-cli --help' for more.\n",
         Printable(error.message).c_str());
@@ -114,6 +134,9 @@ int RunCommand(int argc, char** argv) {
     }
     if (command == "interlace") {
         return RunInterlace(args);
+    }
+    if (command == "chart") {
+        return RunChart(args);
     }
     if (command == "calc") {
         return RunCalc(args);

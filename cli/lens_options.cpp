@@ -1,0 +1,178 @@
+#include "cli/lens_options.h"
+
+#include "cli/print_options.h"
+#include "cli/run_support.h"
+
+namespace {
+
+using printready::LensProfile;
+using printready::ProfileLength;
+
+// The profile's key that an option sets.
+std::string KeyOf(const std::string& option) {
+    if (option == "no-reverse") {
+        return "reverse";
+    }
+    if (option == "no-mirror") {
+        return "mirror";
+    }
+    return option;
+}
+
+// Sets every key the profile has and the command line left out.
+void ApplyProfile(const LensProfile& p, LensOptions& lens) {
+    printready::InterlaceSettings& s = lens.settings;
+    const auto use = [&lens](const char* key, bool present) {
+        const bool taken = present && lens.given.count(key) == 0;
+        if (taken) {
+            lens.fromProfile.insert(key);
+        }
+        return taken;
+    };
+    if (use("lpi", p.lpi.has_value())) {
+        s.lpi = *p.lpi;
+    }
+    if (use("dpi", p.dpiX.has_value())) {
+        s.dpiX = *p.dpiX;
+        s.dpiY = *p.dpiY;
+    }
+    if (use("direction", p.direction.has_value())) {
+        s.direction = *p.direction;
+    }
+    if (use("phase", p.phase.has_value())) {
+        s.phase = *p.phase;
+    }
+    if (use("reverse", p.reverse.has_value())) {
+        s.reverse = *p.reverse;
+    }
+    if (use("mirror", p.mirror.has_value())) {
+        s.mirror = *p.mirror;
+    }
+    if (use("sampling", p.sampling.has_value())) {
+        s.sampling = *p.sampling;
+    }
+    if (use("margin", p.margin.has_value())) {
+        lens.margin = *p.margin;
+    }
+    if (use("bleed", p.bleed.has_value())) {
+        lens.bleed = *p.bleed;
+    }
+}
+
+// A problem with `key`, said where its value came from: the profile's line or the option.
+UsageError About(const LensOptions& lens, const std::string& key, const std::string& why) {
+    if (lens.fromProfile.count(key) != 0) {
+        return {lens.profile + ":" + std::to_string(lens.read.lines.at(key)) + ": " + key + ": " +
+                why};
+    }
+    return {"--" + key + ": " + why};
+}
+
+}  // namespace
+
+const std::vector<OptionSpec> kLensOptionSpecs = {
+    {"lpi", 0, true},         {"dpi", 0, true},    {"direction", 0, true}, {"reverse", 0, false},
+    {"no-reverse", 0, false}, {"phase", 0, true},  {"mirror", 0, false},   {"no-mirror", 0, false},
+    {"sampling", 0, true},    {"margin", 0, true}, {"bleed", 0, true},     {"profile", 0, true},
+};
+
+std::optional<UsageError> TakeLensOption(const ParsedOption& option, LensOptions& lens,
+                                         bool& taken) {
+    const std::string& name = option.longName;
+    const std::string& value = option.value;
+    printready::InterlaceSettings& settings = lens.settings;
+    taken = true;
+    if (name == "lpi") {
+        if (!ParseDecimal(value, settings.lpi) || !(settings.lpi > 0.0) || settings.lpi > 1000.0) {
+            return UsageError{"--lpi: '" + value + "' is not a number above 0, at most 1000"};
+        }
+    } else if (name == "dpi") {
+        if (!ParseDpi(value, settings.dpiX, settings.dpiY)) {
+            return UsageError{"--dpi: '" + value +
+                              "' is not a whole number from 1 to 9600, or two as 1440x720"};
+        }
+    } else if (name == "direction") {
+        if (value == "vertical") {
+            settings.direction = printready::LensDirection::kVertical;
+        } else if (value == "horizontal") {
+            settings.direction = printready::LensDirection::kHorizontal;
+        } else {
+            return UsageError{"--direction: '" + value + "' is not vertical or horizontal"};
+        }
+    } else if (name == "reverse" || name == "no-reverse") {
+        settings.reverse = name == "reverse";
+    } else if (name == "mirror" || name == "no-mirror") {
+        settings.mirror = name == "mirror";
+    } else if (name == "phase") {
+        if (!ParseDecimal(value, settings.phase) || settings.phase < 0.0 || settings.phase >= 1.0) {
+            return UsageError{"--phase: '" + value + "' is not a number from 0 to below 1"};
+        }
+    } else if (name == "sampling") {
+        if (value == "nearest") {
+            settings.sampling = printready::Sampling::kNearest;
+        } else if (value == "blend") {
+            settings.sampling = printready::Sampling::kBlend;
+        } else {
+            return UsageError{"--sampling: '" + value + "' is not nearest or blend"};
+        }
+    } else if (name == "margin" || name == "bleed") {
+        ProfileLength& length = name == "margin" ? lens.margin : lens.bleed;
+        if (!printready::ParseProfileLength(value, length)) {
+            return UsageError{"--" + name + ": '" + value +
+                              "' is not 0 or a size with its unit (e.g. 8mm, 0.8cm, 0.3in)"};
+        }
+    } else if (name == "profile") {
+        if (!lens.profile.empty()) {
+            return UsageError{"--profile given more than once"};
+        }
+        if (value.empty()) {
+            return UsageError{"--profile: the path is empty"};
+        }
+        lens.profile = value;
+        return std::nullopt;
+    } else {
+        taken = false;
+        return std::nullopt;
+    }
+    lens.given.insert(KeyOf(name));
+    return std::nullopt;
+}
+
+std::optional<UsageError> FinishLensOptions(LensOptions& lens, const std::string& command) {
+    if (!lens.profile.empty()) {
+        std::string error;
+        if (!printready::LoadLensProfile(lens.profile, lens.read, error)) {
+            return UsageError{error};
+        }
+        ApplyProfile(lens.read, lens);
+    }
+    const std::string orProfile = lens.profile.empty() ? "" : " (or a profile with it)";
+    if (lens.given.count("lpi") == 0 && lens.fromProfile.count("lpi") == 0) {
+        return UsageError{command + " needs --lpi" + orProfile};
+    }
+    if (lens.given.count("dpi") == 0 && lens.fromProfile.count("dpi") == 0) {
+        return UsageError{command + " needs --dpi" + orProfile};
+    }
+    printready::MarginSettings margin = MarginOf(lens);
+    margin.bleedInches = 0.0;
+    if (const std::string why = printready::CheckMargin(margin); !why.empty()) {
+        return About(lens, "margin", "'" + ShowLength(lens.margin) + "': " + why);
+    }
+    if (const std::string why = printready::CheckMargin(MarginOf(lens)); !why.empty()) {
+        return About(lens, "bleed",
+                     "'" + ShowLength(lens.bleed) + "' with a margin of '" +
+                         ShowLength(lens.margin) + "': " + why);
+    }
+    return std::nullopt;
+}
+
+printready::MarginSettings MarginOf(const LensOptions& lens) {
+    printready::MarginSettings margin;
+    margin.marginInches = lens.margin.Inches();
+    margin.bleedInches = lens.bleed.Inches();
+    return margin;
+}
+
+std::string ShowLength(const printready::ProfileLength& length) {
+    return length.unit.empty() ? "0" : FormatNumber(length.value) + " " + length.unit;
+}

@@ -1,0 +1,159 @@
+#include "cli/print_options.h"
+
+#include <cctype>
+
+#include "document/composition_settings.h"
+
+namespace {
+
+using printready::OutputFormat;
+
+std::string Lowercase(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+std::optional<OutputFormat> FormatNamed(const std::string& name) {
+    const std::string lower = Lowercase(name);
+    if (lower == "tif" || lower == "tiff") {
+        return OutputFormat::kTiff;
+    }
+    if (lower == "png") {
+        return OutputFormat::kPng;
+    }
+    if (lower == "jpg" || lower == "jpeg") {
+        return OutputFormat::kJpeg;
+    }
+    if (lower == "bmp") {
+        return OutputFormat::kBmp;
+    }
+    return std::nullopt;
+}
+
+std::optional<OutputFormat> FormatFromExtension(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return std::nullopt;
+    }
+    return FormatNamed(path.substr(dot + 1));
+}
+
+}  // namespace
+
+const std::vector<OptionSpec> kOutputOptionSpecs = {
+    {"output", 'o', true},
+    {"format", 0, true},
+    {"compression", 0, true},
+    {"quality", 0, true},
+};
+
+printready::OutputSpec OutputOptions::Spec(std::int64_t width, std::int64_t height, int dpiX,
+                                           int dpiY) const {
+    printready::OutputSpec spec;
+    spec.format = format;
+    spec.width = width;
+    spec.height = height;
+    spec.dpiX = dpiX;
+    spec.dpiY = dpiY;
+    spec.compression = compression;
+    spec.quality = quality;
+    return spec;
+}
+
+double UnitInches(int unit) {
+    return unit == kUnitMillimetre ? 1.0 / 25.4 : unit == kUnitCentimetre ? 1.0 / 2.54 : 1.0;
+}
+
+bool ParseDpi(const std::string& text, int& x, int& y) {
+    const std::size_t cross = text.find('x');
+    const std::string first = text.substr(0, cross);
+    const std::string second = cross == std::string::npos ? first : text.substr(cross + 1);
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    if (!ParseWholeNumber(first, a) || !ParseWholeNumber(second, b) || a < 1 || a > 9600 || b < 1 ||
+        b > 9600) {
+        return false;
+    }
+    x = static_cast<int>(a);
+    y = static_cast<int>(b);
+    return true;
+}
+
+std::optional<UsageError> ParsePrintLength(const ParsedOption& option, PrintLength& length) {
+    double value = 0.0;
+    int unit = 0;
+    if (!ParseLength(option.value, value, unit)) {
+        return UsageError{"--" + option.longName + ": '" + option.value +
+                          "' is not a size above 0 with its unit (e.g. 300mm, 30cm, 12in)"};
+    }
+    length = {value * UnitInches(unit), unit};
+    return std::nullopt;
+}
+
+std::optional<UsageError> TakeOutputOption(const ParsedOption& option, OutputOptions& options,
+                                           bool& taken) {
+    const std::string& name = option.longName;
+    const std::string& value = option.value;
+    taken = true;
+    if (name == "output") {
+        if (!options.output.empty()) {
+            return UsageError{"-o/--output given more than once"};
+        }
+        if (value.empty()) {
+            return UsageError{"-o/--output: the path is empty"};
+        }
+        options.output = value;
+    } else if (name == "format") {
+        options.formatGiven = FormatNamed(value);
+        if (!options.formatGiven) {
+            return UsageError{"--format: '" + value + "' is not tiff, png, jpeg or bmp"};
+        }
+    } else if (name == "compression") {
+        const std::string lower = Lowercase(value);
+        if (lower == "none") {
+            options.compression = printready::TiffCompression::kNone;
+        } else if (lower == "deflate") {
+            options.compression = printready::TiffCompression::kDeflate;
+        } else if (lower == "lzw") {
+            options.compression = printready::TiffCompression::kLzw;
+        } else {
+            return UsageError{"--compression: '" + value + "' is not none, deflate or lzw"};
+        }
+        options.compressionGiven = true;
+    } else if (name == "quality") {
+        std::uint64_t quality = 0;
+        if (!ParseWholeNumber(value, quality) || quality < 1 || quality > 100) {
+            return UsageError{"--quality: '" + value + "' is not a whole number from 1 to 100"};
+        }
+        options.quality = static_cast<int>(quality);
+        options.qualityGiven = true;
+    } else {
+        taken = false;
+    }
+    return std::nullopt;
+}
+
+std::optional<UsageError> FinishOutputOptions(OutputOptions& options) {
+    if (options.output.empty()) {
+        return UsageError{"no output given (-o PATH)"};
+    }
+    std::optional<OutputFormat> format = options.formatGiven;
+    if (!format) {
+        format = FormatFromExtension(options.output);
+        if (!format) {
+            return UsageError{"cannot tell the format from '" + options.output +
+                              "': use .tif, .tiff, .png, .jpg, .jpeg or .bmp, or --format"};
+        }
+    }
+    options.format = *format;
+    if (options.compressionGiven && options.format != OutputFormat::kTiff) {
+        return UsageError{"--compression applies to TIFF output only"};
+    }
+    if (options.qualityGiven && options.format != OutputFormat::kJpeg) {
+        return UsageError{"--quality applies to JPEG output only"};
+    }
+    return std::nullopt;
+}

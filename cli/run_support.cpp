@@ -1,0 +1,241 @@
+#include "cli/run_support.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+
+#include "cli/commands.h"
+#include "document/composition_settings.h"
+#include "printready/lens_mapping.h"
+
+namespace {
+
+std::atomic<bool> g_cancel{false};
+volatile sig_atomic_t g_signal = 0;
+
+void OnTerminationSignal(int signal) {
+    g_signal = signal;
+    g_cancel.store(true);
+}
+
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Turns the termination signals into a cancel request while it lives; afterwards a signal that
+// arrived takes its usual effect (the process ends by it).
+class CancelOnSignals {
+  public:
+    CancelOnSignals() {
+        struct sigaction action {};
+        action.sa_handler = OnTerminationSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;  // a write interrupted by the signal goes on
+        for (int i = 0; i < 3; ++i) {
+            sigaction(kTerminationSignals[i], &action, &previous_[i]);
+            if (previous_[i].sa_handler == SIG_IGN) {
+                sigaction(kTerminationSignals[i], &previous_[i], nullptr);  // as under nohup
+            }
+        }
+    }
+    ~CancelOnSignals() {
+        for (int i = 0; i < 3; ++i) {
+            sigaction(kTerminationSignals[i], &previous_[i], nullptr);
+        }
+        if (g_signal != 0) {
+            ::raise(g_signal);
+        }
+    }
+    CancelOnSignals(const CancelOnSignals&) = delete;
+    CancelOnSignals& operator=(const CancelOnSignals&) = delete;
+
+  private:
+    struct sigaction previous_[3];
+};
+
+// Shows "interlacing: 42%" on a terminal, rewritten in place as it grows.
+class ProgressLine {
+  public:
+    explicit ProgressLine(const char* activity)
+        : activity_(activity), shown_(::isatty(STDERR_FILENO) == 1) {}
+    void Update(std::int64_t done, std::int64_t total) {
+        const int percent = static_cast<int>(100 * done / std::max<std::int64_t>(total, 1));
+        if (shown_ && percent != last_) {
+            std::fprintf(stderr, "\r%s: %3d%%", activity_, percent);
+            std::fflush(stderr);
+            last_ = percent;
+        }
+    }
+    ~ProgressLine() {
+        if (shown_ && last_ >= 0) {
+            std::fputs("\r                    \r", stderr);
+        }
+    }
+
+  private:
+    const char* activity_;
+    bool shown_;
+    int last_ = -1;
+};
+
+const char* FormatName(printready::OutputFormat format) {
+    switch (format) {
+        case printready::OutputFormat::kTiff:
+            return "TIFF";
+        case printready::OutputFormat::kPng:
+            return "PNG";
+        case printready::OutputFormat::kJpeg:
+            return "JPEG";
+        case printready::OutputFormat::kBmp:
+            return "BMP";
+    }
+    return "";
+}
+
+double InUnit(double inches, int unit) {
+    return unit == kUnitMillimetre   ? inches * 25.4
+           : unit == kUnitCentimetre ? inches * 2.54
+                                     : inches;
+}
+
+}  // namespace
+
+std::string OutputPlaceProblem(const std::string& output) {
+    const std::size_t slash = output.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : output.substr(0, slash);
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return "no folder " + folder;
+    }
+    if (::stat(output.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        return "a folder";
+    }
+    return {};
+}
+
+std::optional<UsageError> CheckOutputFits(const printready::OutputSpec& spec) {
+    if (const std::string problem = printready::CheckOutputSpec(spec); !problem.empty()) {
+        return UsageError{std::string("a ") + FormatName(spec.format) + " file cannot hold " +
+                          std::to_string(spec.width) + " x " + std::to_string(spec.height) +
+                          " dots: " + problem};
+    }
+    return std::nullopt;
+}
+
+std::optional<UsageError> CheckPrintSize(const printready::PrintSize& print, int dpiX, int dpiY) {
+    if (print.width >= 1 && print.height >= 1) {
+        return std::nullopt;
+    }
+    return UsageError{"the print would be " + FormatNumber(print.widthInches) + " x " +
+                      FormatNumber(print.heightInches) + " in, " +
+                      (print.width == 0 || print.height == 0
+                           ? "less than one dot"
+                           : "more than " + std::to_string(printready::kMaxPrintSide) + " dots") +
+                      " on a side at " + std::to_string(dpiX) + " x " + std::to_string(dpiY) +
+                      " dpi"};
+}
+
+std::optional<UsageError> CheckFramedSize(const printready::MarginLayout& framed) {
+    if (framed.marginX >= 0 && framed.marginY >= 0 && framed.Width() <= printready::kMaxPrintSide &&
+        framed.Height() <= printready::kMaxPrintSide) {
+        return std::nullopt;
+    }
+    return UsageError{"the print and its margin would be more than " +
+                      std::to_string(printready::kMaxPrintSide) + " dots on a side"};
+}
+
+void WarnIfFramesCannotShow(const printready::InterlaceSettings& settings, int frameCount) {
+    const bool vertical = settings.direction == printready::LensDirection::kVertical;
+    const int lensDpi = vertical ? settings.dpiX : settings.dpiY;
+    if (lensDpi / settings.lpi < frameCount) {
+        std::fprintf(stderr,
+                     "tavelin-cli: warning: %s dots under each lens (%d dpi, %s LPI) are fewer "
+                     "than the %d frames: some frames cannot show; this pitch and resolution "
+                     "carry at most %d frames\n",
+                     FormatNumber(lensDpi / settings.lpi).c_str(), lensDpi,
+                     FormatNumber(settings.lpi).c_str(), frameCount,
+                     printready::MostFramesCarried(settings.lpi, lensDpi));
+    }
+}
+
+std::string MarginDetail(const printready::MarginSettings& margin, const std::string& shownMargin,
+                         const std::string& shownBleed, std::int64_t width, std::int64_t height) {
+    return " (the " + std::to_string(width) + " x " + std::to_string(height) +
+           " dot print in a margin of " + shownMargin +
+           (margin.bleedInches > 0.0 ? ", bled " + shownBleed : "") + ")";
+}
+
+std::string FormatNumber(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    std::string result = text;
+    while (result.back() == '0') {
+        result.pop_back();
+    }
+    if (result.back() == '.') {
+        result.pop_back();
+    }
+    return result;
+}
+
+int RunWriteJob(const std::string& output, const printready::OutputSpec& spec, const char* activity,
+                const WriteJob& job, const std::vector<std::string>& frames) {
+    printready::InterlaceResult result;
+    {
+        CancelOnSignals cancelOnSignals;
+        std::string error;
+        std::unique_ptr<printready::RowWriter> writer =
+            printready::OpenRowWriter(output, spec, error);
+        if (!writer) {
+            std::fprintf(stderr, "%s: cannot be written: %s\n", output.c_str(), error.c_str());
+            return kExitFailure;
+        }
+        ProgressLine progress(activity);
+        printready::InterlaceControl control;
+        control.cancel = &g_cancel;
+        control.progress = [&](std::int64_t done, std::int64_t total) {
+            progress.Update(done, total);
+        };
+        result = job(*writer, control);
+    }  // an unfinished writer discards its file here; a caught signal then ends the process
+
+    using Status = printready::InterlaceResult::Status;
+    switch (result.status) {
+        case Status::kDone:
+            return kExitOk;
+        case Status::kFrameFailed:
+            std::fprintf(stderr, "%s: cannot be loaded: %s\n",
+                         result.frame >= 0 && result.frame < static_cast<int>(frames.size())
+                             ? frames[result.frame].c_str()
+                             : "a frame",
+                         result.error.c_str());
+            return kExitFailure;
+        case Status::kInvalid:
+            return ReportUsageError({result.error});
+        case Status::kWriterFailed:
+        case Status::kCancelled:
+            std::fprintf(stderr, "%s: cannot be written: %s\n", output.c_str(),
+                         result.error.c_str());
+            return kExitFailure;
+        case Status::kOutOfMemory:
+            std::fprintf(stderr, "tavelin-cli: out of memory\n");
+            return kExitFailure;
+    }
+    return kExitFailure;
+}
+
+void PrintSummary(const printready::OutputSpec& spec, const std::string& detail, std::int64_t width,
+                  std::int64_t height, int unit) {
+    std::printf("output: %lld x %lld dots%s\n", static_cast<long long>(spec.width),
+                static_cast<long long>(spec.height), detail.c_str());
+    std::printf("finished size: %s x %s %s\n",
+                FormatNumber(InUnit(static_cast<double>(width) / spec.dpiX, unit)).c_str(),
+                FormatNumber(InUnit(static_cast<double>(height) / spec.dpiY, unit)).c_str(),
+                UnitName(unit));
+    std::printf("resolution: %d x %d dpi\n", spec.dpiX, spec.dpiY);
+}

@@ -92,6 +92,10 @@ std::string CheckPitchChart(const PitchChartSettings& s) {
     if (!(s.step > 0.0) || !std::isfinite(s.step)) {
         return "the step is not above 0";
     }
+    if (StepDecimals(s.step) > kMaxLabelDecimals) {
+        return "the step has more than " + std::to_string(kMaxLabelDecimals) +
+               " decimals, more than the labels carry (no print tells such pitches apart)";
+    }
     if (!(s.from < s.to)) {
         return "the range's start is not below its end";
     }
@@ -148,15 +152,18 @@ PitchChartLayout LayOutPitchChart(const PitchChartSettings& s) {
         layout.pitches.push_back(s.from + i * s.step);
     }
 
-    // The header: one line 4 mm tall, less when the chart is too narrow for it.
+    // The header: one line 4 mm tall; on a narrow chart smaller, down to 2 mm, then narrowed.
     const std::string header = std::to_string(s.dpi) + " DPI  LPI " +
                                Number(layout.pitches.front(), layout.decimals) + "-" +
                                Number(layout.pitches.back(), layout.decimals) + "  STEP " +
                                Number(s.step, layout.decimals) + "  PRINT AT 100 %";
+    const std::int64_t line = Along(s) - 2 * DotsOfMm(2, s.dpi);
+    const std::int64_t fits = line * kGlyphRows / std::max(1, TextCells(header));
     const std::int64_t headerHeight =
-        std::min(DotsOfMm(4, s.dpi), layout.header - 2 * DotsOfMm(1, s.dpi));
-    if (auto text = FitText(header, headerHeight, Along(s) - 2 * DotsOfMm(2, s.dpi),
-                            (layout.header - headerHeight) / 2, DotsOfMm(2, s.dpi), turned)) {
+        std::min({DotsOfMm(4, s.dpi), layout.header - 2 * DotsOfMm(1, s.dpi),
+                  std::max(fits, DotsOfMm(2, s.dpi))});
+    if (auto text = FitText(header, headerHeight, line, (layout.header - headerHeight) / 2,
+                            DotsOfMm(2, s.dpi), turned)) {
         layout.headerText.push_back(*text);
     }
 

@@ -33,6 +33,9 @@ struct PitchChartSettings {
 
 // The most bands a chart takes.
 constexpr int kMaxPitchBands = 200;
+// The most decimals a label carries: steps of 0.0001 lines per inch are already far finer than
+// any print shows.
+constexpr int kMaxLabelDecimals = 4;
 
 // Why the chart cannot be drawn (a range, step, resolution or size it cannot take), or an empty
 // text.

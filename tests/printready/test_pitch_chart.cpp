@@ -144,6 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // The last band passes 60.3 by under half a step; rows are left over.
                       ChartCase{"past_the_end", Chart(59.5, 60.3, 0.3, 360, 700, 353)},
                       ChartCase{"horizontal", Chart(39.8, 40.2, 0.1, 300, 500, 420, false)},
+                      // Labels of seven digits, squeezed into the label column.
+                      ChartCase{"finest_step", Chart(74.999, 75.0, 0.0001, 300, 600, 1400)},
                       ChartCase{"two_bands_5mm_labels", Chart(99.95, 100.02, 0.05, 720, 900, 700)}),
     [](const ::testing::TestParamInfo<ChartCase>& info) { return info.param.name; });
 
@@ -224,6 +226,9 @@ TEST(PitchChart, RefusesRangesAndSizesItCannotDraw) {
         {"a good chart", Chart(74.8, 75.2, 0.05, 300, 600, 700), true},
         {"step 0", Chart(74.8, 75.2, 0.0, 300, 600, 700), false},
         {"step below 0", Chart(74.8, 75.2, -0.05, 300, 600, 700), false},
+        // Labels of neighbours would read the same.
+        {"step of 0.0001", Chart(74.999, 75.0, 0.0001, 300, 600, 1400), true},
+        {"step of 0.00005", Chart(74.9995, 75.0, 0.00005, 300, 600, 1400), false},
         {"start at the end", Chart(75.2, 75.2, 0.05, 300, 600, 700), false},
         {"start past the end", Chart(75.3, 75.2, 0.05, 300, 600, 700), false},
         // 200 bands of 13 dots (3 mm is 12) at 100 dpi; 201 bands are refused at any size.

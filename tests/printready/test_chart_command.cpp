@@ -14,8 +14,8 @@ namespace {
 
 using namespace printready;
 using cli_test::Concat;
-using printready_test::MemoryWriter;
 using cli_test::RunResult;
+using printready_test::MemoryWriter;
 namespace fs = std::filesystem;
 
 class ChartCommandTest : public cli_test::CliTest {

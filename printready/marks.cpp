@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "printready/charts/chart_rows.h"
 #include "printready/print_size.h"
 
 namespace printready {
@@ -17,6 +16,13 @@ constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
 // round(percent / 100 * value), halves up, in whole numbers.
 std::int64_t PercentOf(std::int64_t value, int percent) {
     return (percent * value + 50) / 100;
+}
+
+// Makes dots [from, to) of `row` black.
+void Paint(std::uint8_t* row, std::int64_t from, std::int64_t to) {
+    if (to > from) {
+        std::memset(row + 3 * from, 0, 3 * static_cast<std::size_t>(to - from));
+    }
 }
 
 // max(1, round(dpi / 300)): a hairline that a cutter can still see.

@@ -1,5 +1,8 @@
 #include "cli/arguments.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -213,4 +216,14 @@ std::string Printable(const std::string& text) {
         at += length;
     }
     return out;
+}
+
+std::FILE* SummaryStream(const std::string& output) {
+    struct stat target;
+    struct stat out;
+    if (::stat(output.c_str(), &target) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
+        target.st_dev == out.st_dev && target.st_ino == out.st_ino) {
+        return stderr;
+    }
+    return stdout;
 }

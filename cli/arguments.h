@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,3 +64,8 @@ std::int64_t LengthInHundredthsOfMm(double value, int unit);
 // part of a UTF-8 character become \xHH, so that a file name cannot move the cursor, change
 // colours or retitle the window. Everything else, Japanese names among it, stays as it is.
 std::string Printable(const std::string& text);
+
+// Where a command prints its summary after writing `output`: standard error when the output is
+// standard output itself (`-o /dev/stdout` into a pipe), so that the text does not land inside the
+// image; standard output otherwise.
+std::FILE* SummaryStream(const std::string& output);

@@ -199,16 +199,17 @@ int RunPitchChart(const std::vector<std::string>& args) {
     const printready::PitchChartLayout layout = printready::LayOutPitchChart(chart);
     printready::MarginSettings marginSettings;
     marginSettings.marginInches = chart.marginInches;
-    PrintSummary(spec,
+    std::FILE* const summary = SummaryStream(common.out.output);
+    PrintSummary(summary, spec,
                  framed.marginX > 0 ? MarginDetail(marginSettings, ShowLength(margin), "",
                                                    chart.width, chart.height)
                                     : "",
                  chart.width, chart.height, common.width->unit);
     char step[32];
     std::snprintf(step, sizeof step, "%.*f", layout.decimals, chart.step);
-    std::printf("bands: %zu of %lld dots, %.*f to %.*f LPI in steps of %s\n", layout.pitches.size(),
-                static_cast<long long>(layout.band), layout.decimals, layout.pitches.front(),
-                layout.decimals, layout.pitches.back(), step);
+    std::fprintf(summary, "bands: %zu of %lld dots, %.*f to %.*f LPI in steps of %s\n",
+                 layout.pitches.size(), static_cast<long long>(layout.band), layout.decimals,
+                 layout.pitches.front(), layout.decimals, layout.pitches.back(), step);
     return kExitOk;
 }
 
@@ -277,12 +278,13 @@ int RunOrderChart(const std::vector<std::string>& args) {
     if (status != kExitOk) {
         return status;
     }
-    PrintSummary(spec,
+    std::FILE* const summary = SummaryStream(common.out.output);
+    PrintSummary(summary, spec,
                  framed.marginX > 0 ? MarginDetail(chart.margin, ShowLength(lens.margin),
                                                    ShowLength(lens.bleed), size.width, size.height)
                                     : "",
                  size.width, size.height, common.width->unit);
-    std::printf("frames: %d\n", chart.frames);
+    std::fprintf(summary, "frames: %d\n", chart.frames);
     return kExitOk;
 }
 

@@ -379,9 +379,10 @@ int RunCompose(const std::vector<std::string>& args) {
                   " " + UnitName(settings.heightUnit)
             : FormatLength(settings.finishedWidth) + " " + UnitName(settings.widthUnit) + " x " +
                   FormatLength(settings.finishedHeight) + " " + UnitName(settings.heightUnit);
-    std::printf("composite: %d x %d pixels\n", width, height);
-    std::printf("finished size: %s\n", finished.c_str());
-    std::printf("resolution: %lld x %lld %s\n", static_cast<long long>(resolution.x),
-                static_cast<long long>(resolution.y), resolution.unit);
+    std::FILE* const summary = SummaryStream(options.output);
+    std::fprintf(summary, "composite: %d x %d pixels\n", width, height);
+    std::fprintf(summary, "finished size: %s\n", finished.c_str());
+    std::fprintf(summary, "resolution: %lld x %lld %s\n", static_cast<long long>(resolution.x),
+                 static_cast<long long>(resolution.y), resolution.unit);
     return kExitOk;
 }

@@ -157,7 +157,7 @@ int RunInterlace(const std::vector<std::string>& args) {
         detail = MarginDetail(margin, ShowLength(options.lens.margin),
                               ShowLength(options.lens.bleed), print.width, print.height);
     }
-    PrintSummary(spec, detail, part.width, part.height,
+    PrintSummary(SummaryStream(output), spec, detail, part.width, part.height,
                  options.width ? options.width->unit : options.height->unit);
     return kExitOk;
 }

@@ -229,13 +229,13 @@ int RunWriteJob(const std::string& output, const printready::OutputSpec& spec, c
     return kExitFailure;
 }
 
-void PrintSummary(const printready::OutputSpec& spec, const std::string& detail, std::int64_t width,
-                  std::int64_t height, int unit) {
-    std::printf("output: %lld x %lld dots%s\n", static_cast<long long>(spec.width),
-                static_cast<long long>(spec.height), detail.c_str());
-    std::printf("finished size: %s x %s %s\n",
-                FormatNumber(InUnit(static_cast<double>(width) / spec.dpiX, unit)).c_str(),
-                FormatNumber(InUnit(static_cast<double>(height) / spec.dpiY, unit)).c_str(),
-                UnitName(unit));
-    std::printf("resolution: %d x %d dpi\n", spec.dpiX, spec.dpiY);
+void PrintSummary(std::FILE* out, const printready::OutputSpec& spec, const std::string& detail,
+                  std::int64_t width, std::int64_t height, int unit) {
+    std::fprintf(out, "output: %lld x %lld dots%s\n", static_cast<long long>(spec.width),
+                 static_cast<long long>(spec.height), detail.c_str());
+    std::fprintf(out, "finished size: %s x %s %s\n",
+                 FormatNumber(InUnit(static_cast<double>(width) / spec.dpiX, unit)).c_str(),
+                 FormatNumber(InUnit(static_cast<double>(height) / spec.dpiY, unit)).c_str(),
+                 UnitName(unit));
+    std::fprintf(out, "resolution: %d x %d dpi\n", spec.dpiX, spec.dpiY);
 }

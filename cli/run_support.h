@@ -48,6 +48,6 @@ int RunWriteJob(const std::string& output, const printready::OutputSpec& spec, c
                 const WriteJob& job, const std::vector<std::string>& frames = {});
 
 // Prints "output: W x H dots" and its `detail`, the finished size of `width` x `height` dots in
-// `unit` and the resolution.
-void PrintSummary(const printready::OutputSpec& spec, const std::string& detail, std::int64_t width,
-                  std::int64_t height, int unit);
+// `unit` and the resolution to `out`.
+void PrintSummary(std::FILE* out, const printready::OutputSpec& spec, const std::string& detail,
+                  std::int64_t width, std::int64_t height, int unit);

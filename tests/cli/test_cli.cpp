@@ -486,6 +486,60 @@ TEST_F(CliTest, CalcConvertsBothWaysWithTheCalculatorsRounding) {
     }
 }
 
+// `-o /dev/stdout` into a pipe: standard output carries the image alone, byte for byte the file
+// the same command writes by name, and the summary goes to standard error instead.
+TEST_F(CliTest, OutputToAPipeCarriesTheImageAloneAndTheSummaryGoesToStderr) {
+    const std::vector<std::string> frames = WriteFrames({{Kind::kBmp, 12, 9}, {Kind::kBmp, 12, 9}});
+    const std::vector<std::vector<std::string>> commands = {
+        {"compose", "--format", "png", "--lpi", "60", "--ppl", "2"},
+        {"interlace", "--format", "png", "--lpi", "60", "--dpi", "300", "--width", "10mm"},
+        {"chart", "order", "--format", "png", "--frames", "2", "--lpi", "60", "--dpi", "300",
+         "--width", "10mm", "--height", "8mm"},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        const bool takesFrames = command[0] != "chart";
+        std::vector<std::string> named = command;
+        named.insert(named.end(), {"-o", (Out() / "named.png").string()});
+        std::vector<std::string> piped = command;
+        piped.insert(piped.end(), {"-o", "/dev/stdout"});
+        if (takesFrames) {
+            named.insert(named.end(), frames.begin(), frames.end());
+            piped.insert(piped.end(), frames.begin(), frames.end());
+        }
+        const RunResult byName = Run(named);
+        ASSERT_EQ(byName.exitCode, 0) << command[0] << ": " << byName.err;
+
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        ArgumentVector argv(piped);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int errFd =
+                ::open((Out() / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (errFd < 0 || ::dup2(fds[1], 1) < 0 || ::dup2(errFd, 2) < 0) {
+                ::_exit(127);
+            }
+            ::close(fds[0]);
+            ::execv(kTool, argv.get());
+            ::_exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        ::close(fds[1]);
+        std::string pipedOut;
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;) {
+            pipedOut.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        const std::string err = ReadFile(Out() / "stderr");
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command[0] << ": " << err;
+        EXPECT_TRUE(pipedOut == ReadFile(Out() / "named.png")) << command[0];
+        EXPECT_EQ(err, byName.out) << command[0];
+    }
+}
+
 // --- Help and version ----------------------------------------------------------------------------
 
 TEST_F(CliTest, HelpAndVersion) {

@@ -5,8 +5,8 @@
 # Usage: scripts/setup.sh run|test [BUILD_DIR]
 #   run   what building and running tavelin need; the build leaves out the tests and benchmarks
 #   test  the same and the test tools on top (GoogleTest, Google Benchmark, the PDF renderer,
-#         clang and the symbolizer for the sanitizers and fuzzing, a comma-decimal locale); the
-#         build holds everything
+#         clang and the symbolizer for the sanitizers and fuzzing, a comma-decimal locale, the
+#         packaging tools); the build holds everything
 # This file is the one list of the packages: scripts/run.sh and scripts/test.sh call it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,6 +38,9 @@ test_packages=(
     clang-14 libclang-rt-14-dev llvm
     # a locale whose decimal point is a comma, to prove numbers are read with "." regardless
     locales
+    # packaging: the Debian package's library dependencies (dpkg-shlibdeps), the desktop entry's
+    # and the file type's checks, the manual pages formatted without warnings
+    dpkg-dev desktop-file-utils shared-mime-info groff-base
 )
 
 case "$profile" in

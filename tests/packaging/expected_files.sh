@@ -1,0 +1,23 @@
+# shellcheck shell=bash
+# The files an installation of tavelin holds, relative to its prefix, one a line and sorted:
+# `expected_files gui` with the application, `expected_files cli` without it. A manual page is
+# listed without the .gz it is installed with.
+expected_files() {
+    {
+        echo bin/tavelin-cli
+        echo share/doc/tavelin/README.md
+        echo share/doc/tavelin/docs/pitch-chart.png
+        echo share/doc/tavelin/docs/screenshot-calculator.png
+        echo share/doc/tavelin/docs/screenshot-main.png
+        echo share/doc/tavelin/docs/screenshot-panel.png
+        echo share/man/man1/tavelin-cli.1
+        if [ "$1" = gui ]; then
+            echo bin/tavelin
+            echo share/applications/tavelin.desktop
+            echo share/icons/hicolor/256x256/apps/tavelin.png
+            echo share/icons/hicolor/scalable/apps/tavelin.svg
+            echo share/man/man1/tavelin.1
+            echo share/mime/packages/tavelin.xml
+        fi
+    } | LC_ALL=C sort
+}

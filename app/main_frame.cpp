@@ -32,7 +32,7 @@ CMainFrame::CMainFrame(CTavelinDoc* document, CommandTarget* application, QWidge
     setObjectName(QStringLiteral("CMainFrame"));
     // The caption is the application's title only, never the document's name.
     setWindowTitle(LoadStringResource(IDR_MAINFRAME).section(QLatin1Char('\n'), 0, 0));
-    setWindowIcon(ApplicationIcon());
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("tavelin"), ApplicationIcon()));
 }
 
 CMainFrame::~CMainFrame() {

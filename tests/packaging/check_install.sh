@@ -10,20 +10,12 @@ cmake_command=$1
 build_dir=$2
 source_dir=$3
 kind=$4
-# shellcheck source=tests/packaging/expected_files.sh
-. "$(dirname "$0")/expected_files.sh"
+# shellcheck source=tests/packaging/check_support.sh
+. "$(dirname "$0")/check_support.sh"
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/tavelin-install.XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
 prefix=$tmp/prefix
 "$cmake_command" --install "$build_dir" --prefix "$prefix" >"$tmp/install.log" ||
     { cat "$tmp/install.log"; exit 1; }
-
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||; s|\.gz$||' | LC_ALL=C sort)
 if [ "$actual" != "$(expected_files "$kind")" ]; then
@@ -83,8 +75,4 @@ if [ "$kind" = gui ]; then
         fail "tavelin.svg is not an SVG picture"
 fi
 
-if ((failures)); then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "installed and checked in a temporary prefix"
+finish "installed and checked in a temporary prefix"

@@ -9,12 +9,8 @@ set -euo pipefail
 man_dir=$1
 cli=$2
 app=${3:-}
-
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+# shellcheck source=tests/packaging/check_support.sh
+. "$(dirname "$0")/check_support.sh"
 
 pages=("$man_dir/tavelin-cli.1")
 [ -n "$app" ] && pages+=("$man_dir/tavelin.1")
@@ -86,8 +82,4 @@ if [ -n "$app" ]; then
     grep -qxe --print <<<"$app_options" || fail "no --print found in tavelin --help"
 fi
 
-if ((failures)); then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "the manual pages format cleanly and name every option of the help texts"
+finish "the manual pages format cleanly and name every option of the help texts"

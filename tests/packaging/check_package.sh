@@ -9,19 +9,11 @@ cpack_command=$1
 build_dir=$2
 version=$3
 kind=$4
-# shellcheck source=tests/packaging/expected_files.sh
-. "$(dirname "$0")/expected_files.sh"
+# shellcheck source=tests/packaging/check_support.sh
+. "$(dirname "$0")/check_support.sh"
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/tavelin-package.XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
 (cd "$build_dir" && "$cpack_command" -G DEB -B "$tmp" >"$tmp/cpack.log" 2>&1) ||
     { cat "$tmp/cpack.log"; exit 1; }
-
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 architecture=$(dpkg --print-architecture)
 deb=$tmp/tavelin_${version}_${architecture}.deb
@@ -56,8 +48,4 @@ awk '$2 != "root/root" { print "FAIL: not owned by root: " $6; bad = 1 } END { e
 awk '$6 ~ /^\.\/usr\/bin\/./ && $1 != "-rwxr-xr-x" { print "FAIL: " $6 " is " $1; bad = 1 }
      END { exit bad }' <<<"$listing" || failures=$((failures + 1))
 
-if ((failures)); then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "built and checked $(basename "$deb")"
+finish "built and checked $(basename "$deb")"

@@ -32,7 +32,7 @@ section() {
 }
 # The options a help text names: -x and --long-name wherever they stand as words.
 options_in() {
-    grep -oE '(^|[^[:alnum:]-])--?[a-z][a-z-]*' | sed 's/^[^-]//' | LC_ALL=C sort -u
+    { grep -oE '(^|[^[:alnum:]-])--?[a-z][a-z-]*' || true; } | sed 's/^[^-]//' | LC_ALL=C sort -u
 }
 # Checks that each option of the list $2 stands as a word in the text $3; $1 names the place.
 expect_options() {

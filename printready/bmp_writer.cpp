@@ -20,7 +20,8 @@ constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
 class BmpWriter final : public RowWriterBase {
   public:
     BmpWriter(const std::string& path, const OutputSpec& spec)
-        : RowWriterBase(path, spec), stride_((spec.width * 3 + 3) / 4 * 4) {}
+        : RowWriterBase(path, spec, SafeFileWriter::Access::kRegularFile),
+          stride_((spec.width * 3 + 3) / 4 * 4) {}
 
     bool Start() {
         if (!Create()) {

@@ -57,7 +57,8 @@ namespace {
 
 class TiffWriter final : public RowWriterBase {
   public:
-    TiffWriter(const std::string& path, const OutputSpec& spec) : RowWriterBase(path, spec) {}
+    TiffWriter(const std::string& path, const OutputSpec& spec)
+        : RowWriterBase(path, spec, SafeFileWriter::Access::kRegularFile) {}
     ~TiffWriter() override {
         if (tiff_ != nullptr) {
             // Frees libtiff's state without writing the directory: the file is discarded.

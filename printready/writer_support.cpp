@@ -35,8 +35,9 @@ std::string WithReason(const std::string& what, int error) {
     return what + ": " + std::strerror(error);
 }
 
-RowWriterBase::RowWriterBase(const std::string& path, const OutputSpec& spec)
-    : path_(path), spec_(spec), file_(path) {}
+RowWriterBase::RowWriterBase(const std::string& path, const OutputSpec& spec,
+                             SafeFileWriter::Access access)
+    : path_(path), spec_(spec), file_(path, access) {}
 
 bool RowWriterBase::Create() {
     // A folder at the target would only be found when the finished file is moved over it, after
@@ -47,7 +48,12 @@ bool RowWriterBase::Create() {
     }
     fd_ = file_.Open();
     if (fd_ < 0) {
-        return Fail(WithReason("cannot create a new file beside " + path_, errno));
+        // The writer's own reason names what is wrong with the place (a FIFO for a format
+        // written at offsets, a link it will not follow); errno alone can be stale.
+        const int error = errno;
+        return Fail(file_.Error().empty()
+                        ? WithReason("cannot create a new file beside " + path_, error)
+                        : "cannot write " + path_ + ": " + file_.Error());
     }
     return true;
 }

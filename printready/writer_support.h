@@ -34,7 +34,10 @@ class RowWriterBase : public RowWriter {
     std::string Error() const final { return error_; }
 
   protected:
-    RowWriterBase(const std::string& path, const OutputSpec& spec);
+    // `access`: kRegularFile for a format that seeks or writes at offsets, which then refuses a
+    // FIFO or a device at once instead of failing in the middle.
+    RowWriterBase(const std::string& path, const OutputSpec& spec,
+                  SafeFileWriter::Access access = SafeFileWriter::Access::kSequential);
 
     // Creates the new file beside the target; false with the error set when it cannot be made.
     bool Create();

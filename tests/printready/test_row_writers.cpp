@@ -2,14 +2,19 @@
 // compression, PNG, JPEG, BMP): rows read back as written (lossless formats exactly, JPEG closely),
 // the resolution recorded on both axes, nothing left behind by a writer that does not finish, and
 // clean failures on an unwritable place and a full disk. Then what is particular to each format.
+#include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "writer_fixtures.h"
 
@@ -27,15 +32,16 @@ struct Format {
     OutputFormat format;
     TiffCompression compression;
     bool lossless;
+    bool streams;  // written front to back, so it can go into a FIFO or a pipe
 };
 
 const Format kFormats[] = {
-    {"Tiff", OutputFormat::kTiff, TiffCompression::kNone, true},
-    {"TiffDeflate", OutputFormat::kTiff, TiffCompression::kDeflate, true},
-    {"TiffLzw", OutputFormat::kTiff, TiffCompression::kLzw, true},
-    {"Png", OutputFormat::kPng, TiffCompression::kNone, true},
-    {"Jpeg", OutputFormat::kJpeg, TiffCompression::kNone, false},
-    {"Bmp", OutputFormat::kBmp, TiffCompression::kNone, true},
+    {"Tiff", OutputFormat::kTiff, TiffCompression::kNone, true, false},
+    {"TiffDeflate", OutputFormat::kTiff, TiffCompression::kDeflate, true, false},
+    {"TiffLzw", OutputFormat::kTiff, TiffCompression::kLzw, true, false},
+    {"Png", OutputFormat::kPng, TiffCompression::kNone, true, true},
+    {"Jpeg", OutputFormat::kJpeg, TiffCompression::kNone, false, true},
+    {"Bmp", OutputFormat::kBmp, TiffCompression::kNone, true, false},
 };
 
 // Names the case in test lists (else GoogleTest prints the struct's bytes, pointers included).
@@ -269,6 +275,48 @@ TEST_P(RowWriterTest, FullDiskFailsCleanly) {
             continue;
         }
         EXPECT_EQ(result, 0) << "1: no failure, 2: no reason, 3: old file changed, 4: files left";
+    }
+}
+
+// A FIFO as the output (what `-o /dev/stdout` into a pipe is): the formats written front to back
+// stream into it the very bytes they write to a file; TIFF and BMP, which go back to earlier
+// offsets, are refused at once with the reason. The test holds the FIFO's read end open from the
+// start, so that no open waits, and drains it until the writer is done.
+TEST_P(RowWriterTest, FifoIsStreamedIntoOrRefusedWithTheReason) {
+    const OutputSpec spec = Spec(40, 30);
+    const Bytes rgb = writer_fixtures::InterlacedRows(spec.width, spec.height);
+    ASSERT_EQ(writer_fixtures::WriteAll(Path(), spec, rgb, {7}), "");
+    const std::string fifo = dir_.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int readEnd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(readEnd, 0);
+    std::atomic<bool> written{false};
+    Bytes streamed;
+    std::thread reader([&] {
+        std::uint8_t buffer[4096];
+        for (;;) {
+            const bool last = written.load();
+            const ssize_t got = ::read(readEnd, buffer, sizeof buffer);
+            if (got > 0) {
+                streamed.insert(streamed.end(), buffer, buffer + got);
+            } else if (last) {
+                return;
+            } else {
+                pollfd wait = {readEnd, POLLIN, 0};
+                ::poll(&wait, 1, 10);
+            }
+        }
+    });
+    const std::string error = writer_fixtures::WriteAll(fifo, spec, rgb, {7});
+    written = true;
+    reader.join();
+    ::close(readEnd);
+    if (GetParam().streams) {
+        EXPECT_EQ(error, "");
+        EXPECT_TRUE(streamed == fixtures::ReadFile(Path()));
+    } else {
+        EXPECT_NE(error.find("only to a regular file"), std::string::npos) << error;
+        EXPECT_TRUE(streamed.empty());
     }
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -108,28 +109,38 @@ int main(int argc, char** argv) {
     int count = 3;
     int width = 300;
     int height = 200;
+    static const char kUsage[] =
+        "usage: make-sample-frames DIR [COUNT [WIDTH HEIGHT]]\n"
+        "  COUNT 1 to 99 (default 3); WIDTH, HEIGHT 1 to 20000 (default 300 x 200)\n";
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // A folder whose name starts with '-' is far likelier a mistyped option than a wish.
     const bool argumentsOk =
-        (argc == 2 || argc == 3 || argc == 5) && (argc < 3 || ParseCount(argv[2], 1, 99, count)) &&
+        argc >= 2 && argv[1][0] != '-' && (argc == 2 || argc == 3 || argc == 5) &&
+        (argc < 3 || ParseCount(argv[2], 1, 99, count)) &&
         (argc < 5 ||
          (ParseCount(argv[3], 1, 20000, width) && ParseCount(argv[4], 1, 20000, height)));
     if (!argumentsOk) {
-        std::fprintf(stderr,
-                     "usage: make-sample-frames DIR [COUNT [WIDTH HEIGHT]]\n"
-                     "  COUNT 1 to 99 (default 3); WIDTH, HEIGHT 1 to 20000 (default 300 x 200)\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::filesystem::path directory = argv[1];
     std::error_code error;
     std::filesystem::create_directories(directory, error);
     if (error) {
-        std::fprintf(stderr, "%s: cannot be created\n", directory.c_str());
+        std::fprintf(stderr, "%s: cannot be created: %s\n", directory.c_str(),
+                     error.message().c_str());
         return 1;
     }
     for (int k = 0; k < count; ++k) {
         const std::string path = (directory / ("frame_" + std::to_string(k + 1) + ".png")).string();
         const auto image = MakeFrame(k, width, height);
-        if (!image || !WritePngFile(image->InfoHeader(), image->Pixels(), path, PhysicalSize{})) {
-            std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
+        std::string why = image ? "" : "out of memory";
+        if (!image ||
+            !WritePngFile(image->InfoHeader(), image->Pixels(), path, PhysicalSize{}, why)) {
+            std::fprintf(stderr, "%s: cannot be written: %s\n", path.c_str(), why.c_str());
             return 1;
         }
         std::printf("%s\n", path.c_str());

@@ -10,7 +10,7 @@
 #include <QValidator>
 #include <functional>
 
-#include "app/resources.h"
+#include "dialogs/qt_resources.h"
 
 class QComboBox;
 class QDialog;

@@ -13,17 +13,14 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "app/resources.h"
 #include "dialogs/composition_panel.h"
+#include "dialogs/qt_resources.h"
 #include "dialogs/size_calculator_dialog.h"
+#include "dialogs/ui_services.h"
 #include "document/tavelin_doc.h"
 #include "view/pagination.h"
-#include "view/ui_services.h"
 
 namespace {
-
-const char kSaveFilter[] =
-    "ビットマップ(*.bmp)|*.bmp|PNGファイル(*.png)|*.png|JPEGファイル(*.jpg)|*.jpg; *.jpeg||";
 
 // Paths cross into the toolkit-free library in the file system's encoding.
 std::string ToNativePath(const QString& path) {
@@ -313,9 +310,8 @@ void CTavelinView::OnFileSave() {
 
 void CTavelinView::OnFileSaveAs() {
     CTavelinDoc* doc = m_pDocument;
-    const UiServices::FileDialogResult chosen =
-        Ui().GetSaveFileName(this, FromNativePath(doc->GetPathName()),
-                             QString::fromUtf8(kSaveFilter), doc->m_nSaveFormat);
+    const UiServices::FileDialogResult chosen = Ui().GetSaveFileName(
+        this, FromNativePath(doc->GetPathName()), UiText(txt::kSaveFilter), doc->m_nSaveFormat);
     if (!chosen.accepted || chosen.paths.isEmpty() || chosen.paths.first().isEmpty()) {
         return;
     }
@@ -341,8 +337,7 @@ void CTavelinView::OnFileSaveAs() {
     // existing file is replaced without asking.
     const QFileInfo target(path);
     if (target.exists() || target.isSymLink()) {
-        const QString question =
-            target.fileName() + QString::fromUtf8(" は既に存在します。\n上書きしますか?");
+        const QString question = target.fileName() + UiText(txt::kAlreadyExists);
         if (Ui().MessageBox(this, question, ApplicationCaption(), UiServices::Icon::Warning,
                             true) != UiServices::Button::Yes) {
             return;
@@ -414,8 +409,8 @@ bool CTavelinView::PrintPages(QPrinter& printer, PainterDC::TileMemory tileMemor
 
 namespace {
 void ReportPrintFailure(QWidget* owner) {
-    Ui().MessageBox(owner, QString::fromUtf8("印刷を開始できませんでした。"),
-                    LoadStringResource(IDS_APP_NAME), UiServices::Icon::Error);
+    Ui().MessageBox(owner, UiText(txt::kPrintFailed), LoadStringResource(IDS_APP_NAME),
+                    UiServices::Icon::Error);
 }
 }  // namespace
 

@@ -321,7 +321,7 @@ void CCompositionPanel::OnOpenImages() {
     for (const QString& path : chosen.paths) {
         const int index = m_pDoc->AddSourceImage(PathBytes(path));
         if (index < 0) {
-            Ui().MessageBox(this, path + UiText(txt::kCannotRead), dlg::AppCaption(),
+            Ui().MessageBox(this, path + UiText(txt::kCannotRead), AppCaption(),
                             UiServices::Icon::Error);
         } else {
             last = index;

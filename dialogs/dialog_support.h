@@ -23,11 +23,6 @@ class UiServices;
 
 namespace dlg {
 
-// Caption of the program's message boxes.
-inline QString AppCaption() {
-    return LoadStringResource(IDS_APP_NAME);
-}
-
 // The dialogs' font: 9-point "ＭＳ Ｐゴシック", or the proportional Japanese Gothic that stands in
 // for it where it is not installed.
 QFont DialogFont();

@@ -15,6 +15,11 @@ QString CommandTooltip(int id);
 // empty for an unknown id.
 QString CommandName(int id);
 
+// Caption of the program's message boxes.
+inline QString AppCaption() {
+    return LoadStringResource(IDS_APP_NAME);
+}
+
 // One of the texts of base/resources.h (UTF-8, as every text there is).
 inline QString UiText(const char* text) {
     return QString::fromUtf8(text);

@@ -30,10 +30,6 @@ QString FromNativePath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-QString ApplicationCaption() {
-    return LoadStringResource(IDS_APP_NAME);
-}
-
 // The printable area of the printer's current paper, in device pixels and in logical units.
 struct PrintablePage {
     QRect devicePixels;
@@ -292,7 +288,7 @@ void CTavelinView::OnToolsSizeCalculator() {
 }
 
 void CTavelinView::ShowSaveFailed() {
-    Ui().MessageBox(this, LoadStringResource(IDS_SAVE_FAILED), ApplicationCaption(),
+    Ui().MessageBox(this, LoadStringResource(IDS_SAVE_FAILED), AppCaption(),
                     UiServices::Icon::Error);
 }
 
@@ -338,8 +334,8 @@ void CTavelinView::OnFileSaveAs() {
     const QFileInfo target(path);
     if (target.exists() || target.isSymLink()) {
         const QString question = target.fileName() + UiText(txt::kAlreadyExists);
-        if (Ui().MessageBox(this, question, ApplicationCaption(), UiServices::Icon::Warning,
-                            true) != UiServices::Button::Yes) {
+        if (Ui().MessageBox(this, question, AppCaption(), UiServices::Icon::Warning, true) !=
+            UiServices::Button::Yes) {
             return;
         }
     }
@@ -409,8 +405,7 @@ bool CTavelinView::PrintPages(QPrinter& printer, PainterDC::TileMemory tileMemor
 
 namespace {
 void ReportPrintFailure(QWidget* owner) {
-    Ui().MessageBox(owner, UiText(txt::kPrintFailed), LoadStringResource(IDS_APP_NAME),
-                    UiServices::Icon::Error);
+    Ui().MessageBox(owner, UiText(txt::kPrintFailed), AppCaption(), UiServices::Icon::Error);
 }
 }  // namespace
 

@@ -5,22 +5,22 @@
 #include <QPushButton>
 
 #include "app/toolbar_art.h"
+#include "dialogs/qt_resources.h"
 
 CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("IDD_ABOUTBOX"));
-    setWindowTitle(QString::fromUtf8("tavelinのﾊﾞｰｼﾞｮﾝ情報"));
+    setWindowTitle(UiText(txt::kAboutTitle));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     auto* icon = new QLabel(this);
     icon->setPixmap(ApplicationIconPixmap());
-    auto* name = new QLabel(QStringLiteral("tavelin Version 1.0"), this);
+    auto* name = new QLabel(UiText(txt::kAboutVersion), this);
     name->setObjectName(QStringLiteral("versionText"));
     name->setTextFormat(Qt::PlainText);  // no access-key processing
-    auto* second =
-        new QLabel(QString::fromUtf8("レンチキュラー印刷用の画像合成ソフトウェア"), this);
+    auto* second = new QLabel(UiText(txt::kAboutDescription), this);
     second->setObjectName(QStringLiteral("secondLine"));
     second->setTextFormat(Qt::PlainText);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(UiText(txt::kOkButton), this);
     ok->setObjectName(QStringLiteral("IDOK"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

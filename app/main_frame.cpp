@@ -13,10 +13,10 @@
 #include <QToolBar>
 
 #include "app/command_target.h"
-#include "app/resources.h"
 #include "app/toolbar_art.h"
 #include "dialogs/composition_panel.h"
 #include "dialogs/field_rules.h"
+#include "dialogs/qt_resources.h"
 #include "document/tavelin_doc.h"
 #include "view/tavelin_view.h"
 

@@ -12,9 +12,9 @@
 #include "app/about_dialog.h"
 #include "app/main_frame.h"
 #include "app/quit_on_signal.h"
-#include "app/resources.h"
+#include "dialogs/qt_resources.h"
+#include "dialogs/qt_ui_services.h"
 #include "document/tavelin_doc.h"
-#include "view/qt_ui_services.h"
 #include "view/tavelin_view.h"
 
 const char CTavelinApp::kRegistryKey[] = "Local AppWizard-Generated Applications";
@@ -48,17 +48,14 @@ bool CTavelinApp::InitInstance(const QStringList& arguments) {
     m_pProfile = std::make_unique<QSettings>();
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("tavelin: lenticular image composition"));
-    const QCommandLineOption printOption(
-        QStringList{QStringLiteral("p"), QStringLiteral("print")},
-        QStringLiteral("Print the composition directly to the default printer, then exit."));
+    parser.setApplicationDescription(UiText(txt::kCommandLineDescription));
+    const QCommandLineOption printOption(QStringList{QStringLiteral("p"), QStringLiteral("print")},
+                                         UiText(txt::kPrintOptionDescription));
     parser.addOption(printOption);
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    parser.addPositionalArgument(
-        QStringLiteral("file"),
-        QStringLiteral("Start with an empty composition named after this file."),
-        QStringLiteral("[file]"));
+    parser.addPositionalArgument(QStringLiteral("file"), UiText(txt::kFileArgumentDescription),
+                                 UiText(txt::kFileArgumentSyntax));
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "tavelin: %s\n%s", qPrintable(parser.errorText()),
                      qPrintable(parser.helpText()));

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "document/band_interlacer.h"
+#include "document/device_context.h"
 #include "document/tavelin_doc.h"
 #include "image/dib_image.h"
-#include "view/device_context.h"
 
 namespace {
 

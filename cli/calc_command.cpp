@@ -11,8 +11,8 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "dialogs/field_rules.h"
 #include "document/composition_settings.h"
+#include "document/size_calculator.h"
 
 namespace {
 

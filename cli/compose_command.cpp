@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/muldiv.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/compose_frames.h"
@@ -23,7 +24,6 @@
 #include "image/bmp_codec.h"
 #include "image/dib_image.h"
 #include "image/jpeg_codec.h"
-#include "image/muldiv.h"
 #include "image/png_codec.h"
 #include "image/safe_file.h"
 

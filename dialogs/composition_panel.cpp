@@ -17,9 +17,9 @@
 #include <functional>
 
 #include "dialogs/dialog_support.h"
+#include "dialogs/ui_services.h"
+#include "document/device_context.h"
 #include "document/tavelin_doc.h"
-#include "view/device_context.h"
-#include "view/ui_services.h"
 
 namespace {
 
@@ -27,8 +27,7 @@ namespace {
 constexpr int kDialogWidth = 278;
 constexpr int kDialogHeight = 203;
 
-const QString kOpenFilter =
-    QStringLiteral("画像ファイル|*.bmp; *.jpg; *.jpeg; *.png|全てのファイル|*.*||");
+const QString kOpenFilter = UiText(txt::kOpenFilter);
 
 // The background of the panel window's device context: the composite's unused area is white.
 constexpr std::uint32_t kWindowBackground = 0x00FFFFFF;
@@ -64,18 +63,18 @@ CCompositionPanel::CCompositionPanel(QWidget* mainFrame, CTavelinDoc* doc)
                              Qt::WindowCloseButtonHint),
       m_pDoc(doc) {
     setObjectName(QString::number(dlg::kPanelDialog));
-    setWindowTitle(QStringLiteral("合成パネル"));
+    setWindowTitle(UiText(txt::kPanelTitle));
     setModal(false);
     BuildControls();
 }
 
 void CCompositionPanel::BuildControls() {
     dlg::TemplateBuilder t(this, kDialogWidth, kDialogHeight);
-    const QStringList units = {QStringLiteral("mm"), QStringLiteral("cm"),
-                               QStringLiteral("インチ")};
+    const QStringList units = {UiText(txt::kMillimetres), UiText(txt::kCentimetres),
+                               UiText(txt::kInches)};
 
     // The controls in template order, which is also the tab order.
-    t.Group(QStringLiteral("画像"), 4, 4, 124, 192);
+    t.Group(UiText(txt::kImagesGroup), 4, 4, 124, 192);
     auto* list = new ImageListWidget(this);
     list->onDoubleClick = [this] { OnImageListDblClk(); };
     m_list = list;
@@ -90,47 +89,48 @@ void CCompositionPanel::BuildControls() {
     m_list->setSortingEnabled(false);
     m_list->setAllColumnsShowFocus(true);
     t.Add(m_list, dlg::kImageList, 8, 16, 88, 120);
-    m_open = t.Button(QStringLiteral("開く"), dlg::kOpen, 100, 28, 24, 12);
-    m_close = t.Button(QStringLiteral("閉じる"), dlg::kClose, 100, 44, 24, 12);
-    m_moveUp = t.Button(QStringLiteral("↑"), dlg::kMoveUp, 100, 68, 24, 12);
-    m_moveDown = t.Button(QStringLiteral("↓"), dlg::kMoveDown, 100, 84, 24, 12);
-    m_display = t.Button(QStringLiteral("表示"), dlg::kDisplay, 100, 108, 24, 12);
-    t.Label(QStringLiteral("画像枚数"), 8, 148, 48, 8);
+    m_open = t.Button(UiText(txt::kOpenButton), dlg::kOpen, 100, 28, 24, 12);
+    m_close = t.Button(UiText(txt::kCloseButton), dlg::kClose, 100, 44, 24, 12);
+    m_moveUp = t.Button(UiText(txt::kMoveUpButton), dlg::kMoveUp, 100, 68, 24, 12);
+    m_moveDown = t.Button(UiText(txt::kMoveDownButton), dlg::kMoveDown, 100, 84, 24, 12);
+    m_display = t.Button(UiText(txt::kDisplayButton), dlg::kDisplay, 100, 108, 24, 12);
+    t.Label(UiText(txt::kSourceCountLabel), 8, 148, 48, 8);
     m_sourceCount = t.Edit(dlg::kSourceCount, 60, 148, 36, 12, 0, true, true);
-    t.Label(QStringLiteral("枚"), 100, 148, 8, 8);
-    t.Label(QStringLiteral("画像の最大幅"), 8, 164, 48, 8);
+    t.Label(UiText(txt::kSheets), 100, 148, 8, 8);
+    t.Label(UiText(txt::kMaxWidthLabel), 8, 164, 48, 8);
     m_maxWidth = t.Edit(dlg::kMaxWidth, 60, 164, 36, 12, 0, true, true);
-    t.Label(QStringLiteral("ピクセル"), 100, 164, 26, 8);
-    t.Label(QStringLiteral("画像の最大高さ"), 8, 180, 48, 8);
+    t.Label(UiText(txt::kPixels), 100, 164, 26, 8);
+    t.Label(UiText(txt::kMaxHeightLabel), 8, 180, 48, 8);
     m_maxHeight = t.Edit(dlg::kMaxHeight, 60, 180, 36, 12, 0, true, true);
-    t.Label(QStringLiteral("ピクセル"), 100, 180, 26, 8);
+    t.Label(UiText(txt::kPixels), 100, 180, 26, 8);
 
-    t.Group(QStringLiteral("合成"), 132, 4, 140, 192);
-    QLabel* directionLabel = t.Label(QStringLiteral("レンズの方向(&E)"), 140, 16, 48, 8);
-    m_lensDirection = t.DropDownList(
-        dlg::kLensDirection, {QStringLiteral("縦ライン"), QStringLiteral("横ライン")}, 192, 16, 48);
+    t.Group(UiText(txt::kComposeGroup), 132, 4, 140, 192);
+    QLabel* directionLabel = t.Label(UiText(txt::kPanelLensDirectionLabel), 140, 16, 48, 8);
+    m_lensDirection =
+        t.DropDownList(dlg::kLensDirection,
+                       {UiText(txt::kVerticalLines), UiText(txt::kHorizontalLines)}, 192, 16, 48);
     directionLabel->setBuddy(m_lensDirection);
-    QLabel* pplLabel = t.Label(QStringLiteral("レンズあたりの\nピクセル数(&F)"), 140, 32, 44, 16);
+    QLabel* pplLabel = t.Label(UiText(txt::kPanelPixelsPerLensLabel), 140, 32, 44, 16);
     m_pixelsPerLens = t.Edit(dlg::kPixelsPerLens, 192, 32, 36, 12, 2, true);
     pplLabel->setBuddy(m_pixelsPerLens);
-    t.Label(QStringLiteral("ピクセル"), 232, 32, 28, 8);
-    QLabel* pitchLabel = t.Label(QStringLiteral("レンズの幅(&L)"), 140, 56, 44, 8);
+    t.Label(UiText(txt::kPixels), 232, 32, 28, 8);
+    QLabel* pitchLabel = t.Label(UiText(txt::kPanelLensPitchLabel), 140, 56, 44, 8);
     m_lensPitch = t.Edit(dlg::kLensPitch, 192, 56, 36, 12, 6, false);
     pitchLabel->setBuddy(m_lensPitch);
-    t.Label(QStringLiteral("LPI"), 232, 56, 10, 8);
-    QLabel* widthLabel = t.Label(QStringLiteral("仕上がり幅(&W)"), 140, 72, 44, 8);
+    t.Label(UiText(txt::kLpi), 232, 56, 10, 8);
+    QLabel* widthLabel = t.Label(UiText(txt::kFinishedWidthLabel), 140, 72, 44, 8);
     m_finishedWidth = t.Edit(dlg::kFinishedWidth, 192, 72, 36, 12, 7, false);
     widthLabel->setBuddy(m_finishedWidth);
     m_widthUnit = t.DropDownList(dlg::kWidthUnit, units, 232, 72, 36);
-    QLabel* heightLabel = t.Label(QStringLiteral("仕上がり高(&G)"), 140, 88, 44, 8);
+    QLabel* heightLabel = t.Label(UiText(txt::kFinishedHeightLabel), 140, 88, 44, 8);
     m_finishedHeight = t.Edit(dlg::kFinishedHeight, 192, 88, 36, 12, 7, false);
     heightLabel->setBuddy(m_finishedHeight);
     m_heightUnit = t.DropDownList(dlg::kHeightUnit, units, 232, 88, 36);
-    m_aspectLink = new QCheckBox(QStringLiteral("画像の縦横比を保持(&K)"), this);
+    m_aspectLink = new QCheckBox(UiText(txt::kAspectLinkCheck), this);
     t.Add(m_aspectLink, dlg::kAspectLink, 136, 104, 80, 8);
-    m_reset = t.Button(QStringLiteral("リセット(&R)"), dlg::kReset, 136, 176, 40, 16);
-    m_apply = t.Button(QStringLiteral("適用(&A)"), dlg::kApply, 180, 176, 40, 16);
-    m_print = t.Button(QStringLiteral("印刷(&P)..."), dlg::kPrint, 224, 176, 40, 16);
+    m_reset = t.Button(UiText(txt::kResetButton), dlg::kReset, 136, 176, 40, 16);
+    m_apply = t.Button(UiText(txt::kApplyButton), dlg::kApply, 180, 176, 40, 16);
+    m_print = t.Button(UiText(txt::kPrintButton), dlg::kPrint, 224, 176, 40, 16);
 
     // Commands.
     connect(m_open, &QPushButton::clicked, this, &CCompositionPanel::OnOpenImages);
@@ -184,8 +184,8 @@ bool CCompositionPanel::Create() {
 
 void CCompositionPanel::OnInitDialog() {
     // Columns as wide as their headings in the list's font, left-aligned.
-    const QStringList headings = {QStringLiteral("ファイル名"), QStringLiteral("画像幅(ピクセル)"),
-                                  QStringLiteral("画像高さ(ピクセル)")};
+    const QStringList headings = {UiText(txt::kFileNameHeading), UiText(txt::kImageWidthHeading),
+                                  UiText(txt::kImageHeightHeading)};
     m_list->setColumnCount(static_cast<int>(headings.size()));
     m_list->setHeaderLabels(headings);
     QHeaderView* header = m_list->header();
@@ -280,7 +280,7 @@ void CCompositionPanel::SelectRow(int row) {
 
 void CCompositionPanel::RefreshImageList() {
     m_list->clear();
-    m_list->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("(仕上がりイメージ)")}));
+    m_list->addTopLevelItem(new QTreeWidgetItem(QStringList{UiText(txt::kFinishedImageRow)}));
     const int n = SourceCount();
     for (int i = 0; i < n; ++i) {
         InsertImageRow(i + 1, m_pDoc->m_sources[static_cast<std::size_t>(i)]);
@@ -321,7 +321,7 @@ void CCompositionPanel::OnOpenImages() {
     for (const QString& path : chosen.paths) {
         const int index = m_pDoc->AddSourceImage(PathBytes(path));
         if (index < 0) {
-            Ui().MessageBox(this, path + QStringLiteral("を読み込めません"), dlg::AppCaption(),
+            Ui().MessageBox(this, path + UiText(txt::kCannotRead), AppCaption(),
                             UiServices::Icon::Error);
         } else {
             last = index;

@@ -11,8 +11,8 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "image/muldiv.h"
-#include "view/ui_services.h"
+#include "base/muldiv.h"
+#include "dialogs/ui_services.h"
 
 namespace dlg {
 

@@ -10,7 +10,7 @@
 #include <QValidator>
 #include <functional>
 
-#include "app/resources.h"
+#include "dialogs/qt_resources.h"
 
 class QComboBox;
 class QDialog;
@@ -22,11 +22,6 @@ class QWidget;
 class UiServices;
 
 namespace dlg {
-
-// Caption of the program's message boxes.
-inline QString AppCaption() {
-    return LoadStringResource(IDS_APP_NAME);
-}
 
 // The dialogs' font: 9-point "ＭＳ Ｐゴシック", or the proportional Japanese Gothic that stands in
 // for it where it is not installed.

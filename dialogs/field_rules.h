@@ -7,63 +7,8 @@
 #include <cstdint>
 #include <string>
 
-// Control ids of the panel and the calculator; every control's object name is its id.
-namespace dlg {
-// Composition panel (dialog 138).
-constexpr int kPanelDialog = 138;
-constexpr int kImageList = 1032;
-constexpr int kOpen = 57601;
-constexpr int kClose = 57602;
-constexpr int kMoveUp = 32776;
-constexpr int kMoveDown = 32777;
-constexpr int kDisplay = 32771;
-constexpr int kSourceCount = 1021;
-constexpr int kMaxWidth = 1025;
-constexpr int kMaxHeight = 1024;
-constexpr int kLensDirection = 1031;
-constexpr int kPixelsPerLens = 1022;
-constexpr int kLensPitch = 1020;
-constexpr int kFinishedWidth = 1027;
-constexpr int kWidthUnit = 1029;
-constexpr int kFinishedHeight = 1028;
-constexpr int kHeightUnit = 1030;
-constexpr int kAspectLink = 1043;
-constexpr int kReset = 1039;
-constexpr int kApply = 1040;
-constexpr int kPrint = 57607;
-// Size calculator (dialog 141); it shares the field ids above for the same quantities.
-constexpr int kCalculatorDialog = 141;
-constexpr int kImageSizeFromFinished = 1033;  // "→"
-constexpr int kFinishedFromImageSize = 1034;  // "←"
-constexpr int kCalculatorClose = 32772;
-}  // namespace dlg
-
-// Reads a decimal number from a field's text: white space trimmed at both ends, then converted as
-// strtod does in the C locale ("." is the decimal point whatever the user's locale). `ok` is true
-// when the conversion used the whole trimmed text, without overflow or underflow, and gave a
-// finite number; the result is then that number, otherwise 0.0. An empty or blank text reads as
-// 0.0 with `ok` true.
-double ParseFieldNumber(const std::string& text, bool& ok);
-
-// Reads an unsigned integer field: `ok` is true for plain decimal digits (white space around them
-// allowed) whose value fits in 32 bits; an empty field and any other text are not read (0).
-std::uint32_t ReadUnsignedField(const std::string& text, bool& ok);
-
-// "%.2f" in the C locale, whatever the user's locale.
-std::string FormatFixed2(double value);
-
-// The lens pitch (LPI) that puts `lenses` lenses across `size` in `unit` (0 mm, 1 cm, 2 inch);
-// 0.0 for any other unit or a size of 0.
-double PitchFromSize(double size, int unit, std::uint32_t lenses);
-
-// Lenses needed across `pixels` pixels with `pixelsPerLens` pixels under each, rounded up, in
-// unsigned 32-bit arithmetic. `pixelsPerLens` must be at least 1.
-std::uint32_t LensCount(std::uint32_t pixels, std::uint32_t pixelsPerLens);
-
-// The length of `lenses` lenses at a pitch of `pitch1000` thousandths of an LPI, in `unit`:
-// whole hundredths of a millimetre (mm, cm) or thousandths of an inch, scaled to the unit. `ok`
-// is false for a unit outside 0 to 2 or a length that does not fit in 32 bits.
-double SizeFromLenses(std::uint32_t lenses, int unit, std::int32_t pitch1000, bool& ok);
+#include "base/resources.h"
+#include "document/size_calculator.h"
 
 // Whether a settings field's text shows in red (outside its recommended range): the lens pitch
 // (1020), pixels per lens (1022) and the finished width and height (1027, 1028). Every other id
@@ -127,18 +72,3 @@ ImageButtonStates ImageButtonsFor(int firstSelectedRow, int rowCount);
 std::string FileTitle(const std::string& path);
 // The label of a source row: "%3d: %s" with the row number and the title.
 std::string ImageRowLabel(int row, const std::string& title);
-
-// The size calculator's conversions for one axis. Every input is the text of its field, `unit`
-// the selection of the unit list. "→": the pixel count the finished size needs, or an empty text
-// when an input is missing, invalid or too large for 32-bit arithmetic.
-std::string ImageSizeFromFinishedSize(const std::string& pitch, const std::string& pixelsPerLens,
-                                      const std::string& size, int unit);
-// "←": the finished size text ("%.2f") for the pixel count, or empty. A unit outside 0 to 2 is
-// taken as millimetres and `unitReset` says that the unit list must show "mm".
-struct FinishedSizeText {
-    std::string text;
-    bool unitReset = false;
-};
-FinishedSizeText FinishedSizeFromImageSize(const std::string& pitch,
-                                           const std::string& pixelsPerLens,
-                                           const std::string& pixels, int unit);

@@ -19,45 +19,46 @@ constexpr int kDialogHeight = 163;
 CSizeCalculatorDialog::CSizeCalculatorDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QString::number(dlg::kCalculatorDialog));
-    setWindowTitle(QStringLiteral("仕上がりサイズと画像サイズの計算"));
+    setWindowTitle(UiText(txt::kCalculatorTitle));
     setModal(true);
     dlg::TemplateBuilder t(this, kDialogWidth, kDialogHeight);
-    const QStringList units = {QStringLiteral("mm"), QStringLiteral("cm"),
-                               QStringLiteral("インチ")};
+    const QStringList units = {UiText(txt::kMillimetres), UiText(txt::kCentimetres),
+                               UiText(txt::kInches)};
 
     // The controls in template order, which is also the tab order.
-    t.Group(QStringLiteral("レンズ"), 8, 4, 264, 68);
-    t.Label(QStringLiteral("レンズの目幅"), 16, 20, 40, 8);
+    t.Group(UiText(txt::kLensGroup), 8, 4, 264, 68);
+    t.Label(UiText(txt::kCalculatorLensPitchLabel), 16, 20, 40, 8);
     m_lensPitch = t.Edit(dlg::kLensPitch, 60, 20, 48, 12, 6, false);
-    t.Label(QStringLiteral("LPI"), 112, 20, 28, 8);
-    t.Label(QStringLiteral("レンズの方向"), 16, 36, 40, 8);
-    m_lensDirection = t.DropDownList(
-        dlg::kLensDirection, {QStringLiteral("縦ライン"), QStringLiteral("横ライン")}, 60, 36, 48);
-    t.Label(QStringLiteral("レンズあたり"), 16, 52, 40, 8);
+    t.Label(UiText(txt::kLpi), 112, 20, 28, 8);
+    t.Label(UiText(txt::kCalculatorLensDirectionLabel), 16, 36, 40, 8);
+    m_lensDirection =
+        t.DropDownList(dlg::kLensDirection,
+                       {UiText(txt::kVerticalLines), UiText(txt::kHorizontalLines)}, 60, 36, 48);
+    t.Label(UiText(txt::kCalculatorPixelsPerLensLabel), 16, 52, 40, 8);
     m_pixelsPerLens = t.Edit(dlg::kPixelsPerLens, 60, 52, 48, 12, 2, true);
-    t.Label(QStringLiteral("ピクセル"), 112, 52, 28, 8);
+    t.Label(UiText(txt::kPixels), 112, 52, 28, 8);
 
-    t.Group(QStringLiteral("仕上がりサイズ"), 8, 80, 116, 52);
-    t.Label(QStringLiteral("幅"), 16, 96, 12, 8);
+    t.Group(UiText(txt::kFinishedSizeGroup), 8, 80, 116, 52);
+    t.Label(UiText(txt::kWidthLabel), 16, 96, 12, 8);
     m_finishedWidth = t.Edit(dlg::kFinishedWidth, 32, 96, 48, 12, 7, false);
     m_widthUnit = t.DropDownList(dlg::kWidthUnit, units, 84, 96, 32);
-    t.Label(QStringLiteral("高さ"), 16, 112, 12, 8);
+    t.Label(UiText(txt::kHeightLabel), 16, 112, 12, 8);
     m_finishedHeight = t.Edit(dlg::kFinishedHeight, 32, 112, 48, 12, 7, false);
     m_heightUnit = t.DropDownList(dlg::kHeightUnit, units, 84, 112, 32);
-    QPushButton* toPixels =
-        t.Button(QStringLiteral("→"), dlg::kImageSizeFromFinished, 128, 92, 24, 12);
-    QPushButton* toSize =
-        t.Button(QStringLiteral("←"), dlg::kFinishedFromImageSize, 128, 112, 24, 12);
+    QPushButton* toPixels = t.Button(UiText(txt::kImageSizeFromFinishedButton),
+                                     dlg::kImageSizeFromFinished, 128, 92, 24, 12);
+    QPushButton* toSize = t.Button(UiText(txt::kFinishedFromImageSizeButton),
+                                   dlg::kFinishedFromImageSize, 128, 112, 24, 12);
 
-    t.Group(QStringLiteral("合成元画像のサイズ"), 156, 80, 116, 52);
-    t.Label(QStringLiteral("幅"), 164, 96, 12, 8);
+    t.Group(UiText(txt::kSourceSizeGroup), 156, 80, 116, 52);
+    t.Label(UiText(txt::kWidthLabel), 164, 96, 12, 8);
     m_imageWidth = t.Edit(dlg::kMaxWidth, 180, 96, 48, 12, 7, true);
-    t.Label(QStringLiteral("ピクセル"), 232, 96, 28, 8);
-    t.Label(QStringLiteral("高さ"), 164, 112, 12, 8);
+    t.Label(UiText(txt::kPixels), 232, 96, 28, 8);
+    t.Label(UiText(txt::kHeightLabel), 164, 112, 12, 8);
     m_imageHeight = t.Edit(dlg::kMaxHeight, 180, 112, 48, 12, 7, true);
-    t.Label(QStringLiteral("ピクセル"), 232, 112, 28, 8);
+    t.Label(UiText(txt::kPixels), 232, 112, 28, 8);
     QPushButton* close =
-        t.Button(QStringLiteral("閉じる(&X)"), dlg::kCalculatorClose, 116, 140, 48, 16);
+        t.Button(UiText(txt::kCalculatorCloseButton), dlg::kCalculatorClose, 116, 140, 48, 16);
 
     connect(toPixels, &QPushButton::clicked, this,
             &CSizeCalculatorDialog::OnImageSizeFromFinishedSize);

@@ -11,10 +11,10 @@
 #include <cstring>
 #include <vector>
 
+#include "base/byte_order.h"
+#include "document/device_context.h"
 #include "document/interlacer_testing.h"
 #include "document/tavelin_doc.h"
-#include "image/byte_order.h"
-#include "view/device_context.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/muldiv.h"
 #include "document/tavelin_doc.h"
-#include "image/muldiv.h"
 
 namespace {
 

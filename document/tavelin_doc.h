@@ -14,9 +14,6 @@
 
 class DeviceContext;
 
-// Command identifier of the refresh command (View menu, F5).
-constexpr int ID_VIEW_REFRESH = 32778;
-
 class CTavelinDoc {
   public:
     CTavelinDoc();

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "image/byte_order.h"
+#include "base/byte_order.h"
 #include "image/dib_image.h"
 #include "image/image_file.h"
 #include "image/image_slot.h"

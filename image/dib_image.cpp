@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "image/byte_order.h"
+#include "base/byte_order.h"
 
 namespace dib {
 std::uint32_t BlockSize(std::int64_t width, std::int64_t height) {

@@ -20,9 +20,9 @@
 // jerror.h after jpeglib.h: the message codes, to tell running out of memory from a bad file.
 #include <jerror.h>
 
-#include "image/byte_order.h"
+#include "base/byte_order.h"
+#include "base/muldiv.h"
 #include "image/image_report.h"
-#include "image/muldiv.h"
 #include "image/safe_file.h"
 
 namespace {

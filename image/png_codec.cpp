@@ -14,9 +14,9 @@
 
 #include <png.h>
 
-#include "image/byte_order.h"
+#include "base/byte_order.h"
+#include "base/muldiv.h"
 #include "image/image_report.h"
-#include "image/muldiv.h"
 #include "image/safe_file.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "image/byte_order.h"
+#include "base/byte_order.h"
 #include "printready/format_writers.h"
 #include "printready/writer_support.h"
 

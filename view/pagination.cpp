@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "image/muldiv.h"
+#include "base/muldiv.h"
 
 int DeviceToMils(int devicePixels, int dotsPerInch) {
     if (dotsPerInch <= 0) {

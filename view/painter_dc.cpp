@@ -7,7 +7,7 @@
 #include <QTransform>
 #include <cmath>
 
-#include "image/byte_order.h"
+#include "base/byte_order.h"
 #include "image/dib_image.h"
 
 PainterDC::PainterDC(QPainter& painter, double dotsPerInchX, double dotsPerInchY,

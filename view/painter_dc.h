@@ -6,7 +6,7 @@
 #include <QPoint>
 #include <QRect>
 
-#include "view/device_context.h"
+#include "document/device_context.h"
 
 class QPainter;
 

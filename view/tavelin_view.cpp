@@ -13,17 +13,14 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "app/resources.h"
 #include "dialogs/composition_panel.h"
+#include "dialogs/qt_resources.h"
 #include "dialogs/size_calculator_dialog.h"
+#include "dialogs/ui_services.h"
 #include "document/tavelin_doc.h"
 #include "view/pagination.h"
-#include "view/ui_services.h"
 
 namespace {
-
-const char kSaveFilter[] =
-    "ビットマップ(*.bmp)|*.bmp|PNGファイル(*.png)|*.png|JPEGファイル(*.jpg)|*.jpg; *.jpeg||";
 
 // Paths cross into the toolkit-free library in the file system's encoding.
 std::string ToNativePath(const QString& path) {
@@ -31,10 +28,6 @@ std::string ToNativePath(const QString& path) {
 }
 QString FromNativePath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-QString ApplicationCaption() {
-    return LoadStringResource(IDS_APP_NAME);
 }
 
 // The printable area of the printer's current paper, in device pixels and in logical units.
@@ -295,7 +288,7 @@ void CTavelinView::OnToolsSizeCalculator() {
 }
 
 void CTavelinView::ShowSaveFailed() {
-    Ui().MessageBox(this, LoadStringResource(IDS_SAVE_FAILED), ApplicationCaption(),
+    Ui().MessageBox(this, LoadStringResource(IDS_SAVE_FAILED), AppCaption(),
                     UiServices::Icon::Error);
 }
 
@@ -313,9 +306,8 @@ void CTavelinView::OnFileSave() {
 
 void CTavelinView::OnFileSaveAs() {
     CTavelinDoc* doc = m_pDocument;
-    const UiServices::FileDialogResult chosen =
-        Ui().GetSaveFileName(this, FromNativePath(doc->GetPathName()),
-                             QString::fromUtf8(kSaveFilter), doc->m_nSaveFormat);
+    const UiServices::FileDialogResult chosen = Ui().GetSaveFileName(
+        this, FromNativePath(doc->GetPathName()), UiText(txt::kSaveFilter), doc->m_nSaveFormat);
     if (!chosen.accepted || chosen.paths.isEmpty() || chosen.paths.first().isEmpty()) {
         return;
     }
@@ -341,10 +333,9 @@ void CTavelinView::OnFileSaveAs() {
     // existing file is replaced without asking.
     const QFileInfo target(path);
     if (target.exists() || target.isSymLink()) {
-        const QString question =
-            target.fileName() + QString::fromUtf8(" は既に存在します。\n上書きしますか?");
-        if (Ui().MessageBox(this, question, ApplicationCaption(), UiServices::Icon::Warning,
-                            true) != UiServices::Button::Yes) {
+        const QString question = target.fileName() + UiText(txt::kAlreadyExists);
+        if (Ui().MessageBox(this, question, AppCaption(), UiServices::Icon::Warning, true) !=
+            UiServices::Button::Yes) {
             return;
         }
     }
@@ -414,8 +405,7 @@ bool CTavelinView::PrintPages(QPrinter& printer, PainterDC::TileMemory tileMemor
 
 namespace {
 void ReportPrintFailure(QWidget* owner) {
-    Ui().MessageBox(owner, QString::fromUtf8("印刷を開始できませんでした。"),
-                    LoadStringResource(IDS_APP_NAME), UiServices::Icon::Error);
+    Ui().MessageBox(owner, UiText(txt::kPrintFailed), AppCaption(), UiServices::Icon::Error);
 }
 }  // namespace
 

@@ -11,9 +11,9 @@
 
 #include "app/main_frame.h"
 #include "app/tavelin_app.h"
+#include "document/device_context.h"
 #include "document/tavelin_doc.h"
 #include "scripted_ui.h"
-#include "view/device_context.h"
 
 namespace {
 

@@ -25,11 +25,11 @@
 #include <vector>
 
 #include "app/main_frame.h"
-#include "app/resources.h"
 #include "app/tavelin_app.h"
+#include "base/muldiv.h"
 #include "dialogs/composition_panel.h"
+#include "dialogs/qt_resources.h"
 #include "document/tavelin_doc.h"
-#include "image/muldiv.h"
 #include "scripted_ui.h"
 #include "view/tavelin_view.h"
 

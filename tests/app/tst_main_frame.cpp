@@ -24,14 +24,14 @@
 
 #include "app/about_dialog.h"
 #include "app/main_frame.h"
-#include "app/resources.h"
 #include "app/tavelin_app.h"
 #include "app/toolbar_art.h"
 #include "dialogs/composition_panel.h"
+#include "dialogs/qt_resources.h"
 #include "dialogs/size_calculator_dialog.h"
+#include "document/device_context.h"
 #include "document/tavelin_doc.h"
 #include "scripted_ui.h"
-#include "view/device_context.h"
 #include "view/tavelin_view.h"
 
 namespace {

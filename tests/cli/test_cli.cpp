@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "cli_test_support.h"
+#include "document/device_context.h"
 #include "document/tavelin_doc.h"
 #include "image/image_slot.h"
-#include "view/device_context.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "document/tavelin_doc.h"
-#include "image/byte_order.h"
 #include "image/dib_image.h"
 
 namespace doctest {

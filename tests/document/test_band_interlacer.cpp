@@ -12,10 +12,10 @@
 #include <utility>
 
 #include "document/band_interlacer.h"
+#include "document/device_context.h"
 #include "document/interlacer_testing.h"
 #include "document/tavelin_doc.h"
 #include "document_test_support.h"
-#include "view/device_context.h"
 
 using namespace doctest;
 

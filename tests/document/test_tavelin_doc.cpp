@@ -2,9 +2,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/byte_order.h"
 #include "document/tavelin_doc.h"
 #include "document_test_support.h"
-#include "image/byte_order.h"
 
 using namespace doctest;
 

@@ -18,7 +18,7 @@
 
 #include <jpeglib.h>
 
-#include "image/byte_order.h"
+#include "base/byte_order.h"
 #include "image/dib_image.h"
 #include "image/image_slot.h"
 #include "image/jpeg_codec.h"

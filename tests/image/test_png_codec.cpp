@@ -18,8 +18,8 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "base/byte_order.h"
 #include "fixtures.h"
-#include "image/byte_order.h"
 #include "image/dib_image.h"
 #include "image/image_slot.h"
 #include "image/png_codec.h"

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <deque>
 
-#include "view/ui_services.h"
+#include "dialogs/ui_services.h"
 
 class ScriptedUi : public UiServices {
   public:

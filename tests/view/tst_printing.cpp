@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/resources.h"
+#include "dialogs/qt_resources.h"
 #include "qt_fixtures.h"
 #include "scripted_ui.h"
 #include "view/tavelin_view.h"

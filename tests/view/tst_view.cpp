@@ -9,8 +9,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "app/resources.h"
 #include "dialogs/composition_panel.h"
+#include "dialogs/qt_resources.h"
 #include "qt_fixtures.h"
 #include "scripted_ui.h"
 #include "view/tavelin_view.h"

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "view/ui_services.h"
+#include "dialogs/ui_services.h"
 
 class QtUiServices : public UiServices {
   public:

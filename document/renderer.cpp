@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "document/device_context.h"
 #include "document/tavelin_doc.h"
-#include "view/device_context.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "image/muldiv.h"
+#include "base/muldiv.h"
 
 #include <cstdlib>
 #include <limits>

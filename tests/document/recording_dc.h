@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "view/device_context.h"
+#include "document/device_context.h"
 
 class RecordingDC : public DeviceContext {
   public:

@@ -13,7 +13,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "view/qt_ui_services.h"
+#include "dialogs/qt_ui_services.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "image/muldiv.h"
+#include "base/muldiv.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "view/ui_services.h"
+#include "dialogs/ui_services.h"
 
 #include <cassert>
 
@@ -11,4 +11,6 @@ UiServices& Ui() {
     return *g_services;
 }
 
-void SetUi(UiServices* services) { g_services = services; }
+void SetUi(UiServices* services) {
+    g_services = services;
+}

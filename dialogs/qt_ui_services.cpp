@@ -1,4 +1,4 @@
-#include "view/qt_ui_services.h"
+#include "dialogs/qt_ui_services.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,0 +1,300 @@
+#include "base/resources.h"
+
+#include <map>
+
+namespace {
+
+struct StringEntry {
+    int id;
+    const char* text;
+};
+
+// The string table. In a command's string the part before "\n" is the status-bar prompt and the
+// part after it the tooltip.
+const StringEntry kStringTable[] = {
+    {128,
+     TAVELIN_TR_NOOP("StringTable", "tavelin\n\nTavelin\n\n\nTavelin.Document\nTavelin Document")},
+    {32771, TAVELIN_TR_NOOP("StringTable", "選択したファイルを表示\n表示")},
+    {32772, TAVELIN_TR_NOOP("StringTable", "画像ファイルを閉じる\n閉じる")},
+    {32776, TAVELIN_TR_NOOP("StringTable", "画像を1つ上へ移動します\n上へ")},
+    {32777, TAVELIN_TR_NOOP("StringTable", "画像を1つ下へ移動します\n下へ")},
+    {32778, TAVELIN_TR_NOOP("StringTable", "再表示します\n再表示")},
+    {32779, TAVELIN_TR_NOOP("StringTable",
+                            "コントロールパネルの表示/非表示\nコントロールパネルの表示切り替え")},
+    {32780, TAVELIN_TR_NOOP("StringTable",
+                            "仕上がりサイズと画像サイズの計算\n仕上がりサイズと画像サイズを計算")},
+    {32783, TAVELIN_TR_NOOP("StringTable", "画像の合成ダイアログを表示\n画像を合成")},
+    {57344, TAVELIN_TR_NOOP("StringTable", "tavelin")},
+    {57345, TAVELIN_TR_NOOP("StringTable", "ﾚﾃﾞｨ")},
+    {57600, TAVELIN_TR_NOOP("StringTable", "新規にﾌｧｲﾙを作成\n新規ﾌｧｲﾙ")},
+    {57601, TAVELIN_TR_NOOP("StringTable", "既存のﾌｧｲﾙを開く\n開く")},
+    {57602, TAVELIN_TR_NOOP("StringTable", "作業中のﾌｧｲﾙを閉じる\n閉じる")},
+    {57603, TAVELIN_TR_NOOP("StringTable", "作業中のﾌｧｲﾙを上書きして保存\n保存")},
+    {57604, TAVELIN_TR_NOOP("StringTable", "作業中のﾌｧｲﾙを新しい名前で保存\n名前をつけて保存")},
+    {57605, TAVELIN_TR_NOOP("StringTable", "印刷ｵﾌﾟｼｮﾝの変更\nﾍﾟｰｼﾞ ﾚｲｱｳﾄの設定")},
+    {57606, TAVELIN_TR_NOOP("StringTable", "ﾌﾟﾘﾝﾀ/印刷ｵﾌﾟｼｮﾝの変更\n印刷設定")},
+    {57607, TAVELIN_TR_NOOP("StringTable", "作業中のﾌｧｲﾙを印刷\n印刷")},
+    {57609, TAVELIN_TR_NOOP("StringTable", "印刷ｲﾒｰｼﾞを表示\n印刷ﾌﾟﾚﾋﾞｭｰ")},
+    {57616, TAVELIN_TR_NOOP("StringTable", "指定のﾌｧｲﾙを開く")},
+    {57617, TAVELIN_TR_NOOP("StringTable", "指定のﾌｧｲﾙを開く")},
+    {57618, TAVELIN_TR_NOOP("StringTable", "指定のﾌｧｲﾙを開く")},
+    {57619, TAVELIN_TR_NOOP("StringTable", "指定のﾌｧｲﾙを開く")},
+    {57620, TAVELIN_TR_NOOP("StringTable", "指定のﾌｧｲﾙを開く")},
+    {57621, TAVELIN_TR_NOOP("StringTable", "指定のﾌｧｲﾙを開く")},
+    {57622, TAVELIN_TR_NOOP("StringTable", "指定のﾌｧｲﾙを開く")},
+    {57623, TAVELIN_TR_NOOP("StringTable", "指定のﾌｧｲﾙを開く")},
+    {57624, TAVELIN_TR_NOOP("StringTable", "指定のﾌｧｲﾙを開く")},
+    {57625, TAVELIN_TR_NOOP("StringTable", "指定のﾌｧｲﾙを開く")},
+    {57626, TAVELIN_TR_NOOP("StringTable", "指定のﾌｧｲﾙを開く")},
+    {57627, TAVELIN_TR_NOOP("StringTable", "指定のﾌｧｲﾙを開く")},
+    {57628, TAVELIN_TR_NOOP("StringTable", "指定のﾌｧｲﾙを開く")},
+    {57629, TAVELIN_TR_NOOP("StringTable", "指定のﾌｧｲﾙを開く")},
+    {57630, TAVELIN_TR_NOOP("StringTable", "指定のﾌｧｲﾙを開く")},
+    {57631, TAVELIN_TR_NOOP("StringTable", "指定のﾌｧｲﾙを開く")},
+    {57664,
+     TAVELIN_TR_NOOP("StringTable", "ﾌﾟﾛｸﾞﾗﾑの情報、ﾊﾞｰｼﾞｮﾝそして著作権を表示\nﾊﾞｰｼﾞｮﾝ情報")},
+    {57665, TAVELIN_TR_NOOP("StringTable", "ｱﾌﾟﾘｹｰｼｮﾝを終了し、ﾌｧｲﾙの保存を指示\n終了")},
+    {59136, TAVELIN_TR_NOOP("StringTable", "EXT")},
+    {59137, TAVELIN_TR_NOOP("StringTable", "CAP")},
+    {59138, TAVELIN_TR_NOOP("StringTable", "NUM")},
+    {59139, TAVELIN_TR_NOOP("StringTable", "SCRL")},
+    {59140, TAVELIN_TR_NOOP("StringTable", "上書")},
+    {59141, TAVELIN_TR_NOOP("StringTable", "記録")},
+    {59142, TAVELIN_TR_NOOP("StringTable", "ｶﾅ")},
+    {59392, TAVELIN_TR_NOOP("StringTable", "ﾂｰﾙ ﾊﾞｰの 表示/非表示\nﾂｰﾙ ﾊﾞｰの表示切り替え")},
+    {59393, TAVELIN_TR_NOOP("StringTable", "ｽﾃｰﾀｽ ﾊﾞｰの 表示/非表示\nｽﾃｰﾀｽ ﾊﾞｰの表示切り替え")},
+    {61184, TAVELIN_TR_NOOP("StringTable", "ｳｨﾝﾄﾞｳのｻｲｽﾞを変更")},
+    {61185, TAVELIN_TR_NOOP("StringTable", "ｳｨﾝﾄﾞｳの位置を変更")},
+    {61186, TAVELIN_TR_NOOP("StringTable", "ｳｨﾝﾄﾞｳを最小化する")},
+    {61187, TAVELIN_TR_NOOP("StringTable", "ｳｨﾝﾄﾞｳを最大化する")},
+    {61188, TAVELIN_TR_NOOP("StringTable", "次のｳｨﾝﾄﾞｳに切り替える")},
+    {61189, TAVELIN_TR_NOOP("StringTable", "前のｳｨﾝﾄﾞｳに切り替える")},
+    {61190, TAVELIN_TR_NOOP("StringTable", "作業中のｳｨﾝﾄﾞｳを閉じ、変更したﾌｧｲﾙの保存を指示")},
+    {61202, TAVELIN_TR_NOOP("StringTable", "ｳｨﾝﾄﾞｳを通常のｻｲｽﾞに戻す")},
+    {61203, TAVELIN_TR_NOOP("StringTable", "ｱﾌﾟﾘｹｰｼｮﾝの切り替え")},
+    {61445, TAVELIN_TR_NOOP("StringTable", "印刷ﾌﾟﾚﾋﾞｭｰ ﾓｰﾄﾞの終わり\nﾌﾟﾚﾋﾞｭｰのｷｬﾝｾﾙ")},
+    {61446, TAVELIN_TR_NOOP("StringTable", "仕上がりイメージの合成に失敗しました。")},
+    {61447, TAVELIN_TR_NOOP("StringTable", "画像の保存に失敗しました。")},
+    {61448, TAVELIN_TR_NOOP("StringTable", "表示中: %1 (%2 x %3 ピクセル)")},
+    {61449, TAVELIN_TR_NOOP("StringTable", "仕上がりイメージ")},
+};
+
+const std::map<int, const char*>& StringMap() {
+    static const std::map<int, const char*> map = [] {
+        std::map<int, const char*> m;
+        for (const StringEntry& entry : kStringTable) {
+            m.emplace(entry.id, entry.text);
+        }
+        return m;
+    }();
+    return map;
+}
+
+struct NameEntry {
+    int id;
+    const char* name;
+};
+
+const NameEntry kCommandNames[] = {
+    {ID_FILE_NEW, "ID_FILE_NEW"},
+    {ID_FILE_OPEN, "ID_FILE_OPEN"},
+    {ID_FILE_CLOSE, "ID_FILE_CLOSE"},
+    {ID_FILE_SAVE, "ID_FILE_SAVE"},
+    {ID_FILE_SAVE_AS, "ID_FILE_SAVE_AS"},
+    {ID_FILE_PAGE_SETUP, "ID_FILE_PAGE_SETUP"},
+    {ID_FILE_PRINT_SETUP, "ID_FILE_PRINT_SETUP"},
+    {ID_FILE_PRINT, "ID_FILE_PRINT"},
+    {ID_FILE_PRINT_DIRECT, "ID_FILE_PRINT_DIRECT"},
+    {ID_FILE_PRINT_PREVIEW, "ID_FILE_PRINT_PREVIEW"},
+    {ID_FILE_MRU_FILE1, "ID_FILE_MRU_FILE1"},
+    {ID_APP_ABOUT, "ID_APP_ABOUT"},
+    {ID_APP_EXIT, "ID_APP_EXIT"},
+    {ID_VIEW_TOOLBAR, "ID_VIEW_TOOLBAR"},
+    {ID_VIEW_STATUS_BAR, "ID_VIEW_STATUS_BAR"},
+    {ID_IMAGE_DISPLAY, "ID_IMAGE_DISPLAY"},
+    {ID_CALCULATOR_CLOSE, "ID_CALCULATOR_CLOSE"},
+    {ID_IMAGE_MOVE_UP, "ID_IMAGE_MOVE_UP"},
+    {ID_IMAGE_MOVE_DOWN, "ID_IMAGE_MOVE_DOWN"},
+    {ID_VIEW_REFRESH, "ID_VIEW_REFRESH"},
+    {ID_TOOLS_SIZE_CALCULATOR, "ID_TOOLS_SIZE_CALCULATOR"},
+    {ID_VIEW_COMPOSITION_PANEL, "ID_VIEW_COMPOSITION_PANEL"},
+};
+
+}  // namespace
+
+const char* ResourceString(int id) {
+    const auto it = StringMap().find(id);
+    return it == StringMap().end() ? nullptr : it->second;
+}
+
+const char* CommandSymbol(int id) {
+    for (const NameEntry& entry : kCommandNames) {
+        if (entry.id == id) {
+            return entry.name;
+        }
+    }
+    return nullptr;
+}
+
+const std::vector<PopupResource>& MainMenuResource() {
+    static const std::vector<PopupResource> menu = {
+        {TAVELIN_TR_NOOP("Menu", "ﾌｧｲﾙ(&F)"),
+         {
+             {ID_FILE_NEW, TAVELIN_TR_NOOP("Menu", "新規作成(&N)\tCtrl+N"), false},
+             {ID_FILE_OPEN, TAVELIN_TR_NOOP("Menu", "開く(&O)...\tCtrl+O"), false},
+             {ID_FILE_CLOSE, TAVELIN_TR_NOOP("Menu", "閉じる(&C)\tCtrl+W"), false},
+             {ID_FILE_SAVE, TAVELIN_TR_NOOP("Menu", "上書き保存(&S)\tCtrl+S"), false},
+             {ID_FILE_SAVE_AS, TAVELIN_TR_NOOP("Menu", "名前を付けて保存(&A)..."), false},
+             {0, nullptr, false},
+             {ID_FILE_PRINT, TAVELIN_TR_NOOP("Menu", "印刷(&P)...\tCtrl+P"), false},
+             {ID_FILE_PRINT_PREVIEW, TAVELIN_TR_NOOP("Menu", "印刷ﾌﾟﾚﾋﾞｭｰ(&V)"), false},
+             {ID_FILE_PRINT_SETUP, TAVELIN_TR_NOOP("Menu", "ﾌﾟﾘﾝﾀの設定(&R)..."), false},
+             {0, nullptr, false},
+             {ID_FILE_MRU_FILE1, TAVELIN_TR_NOOP("Menu", "最近使ったﾌｧｲﾙ"), true},
+             {0, nullptr, false},
+             {ID_APP_EXIT, TAVELIN_TR_NOOP("Menu", "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"), false},
+         }},
+        {TAVELIN_TR_NOOP("Menu", "表示(&V)"),
+         {
+             {ID_VIEW_TOOLBAR, TAVELIN_TR_NOOP("Menu", "ﾂｰﾙ ﾊﾞｰ(&T)"), false},
+             {ID_VIEW_STATUS_BAR, TAVELIN_TR_NOOP("Menu", "ｽﾃｰﾀｽ ﾊﾞｰ(&S)"), false},
+             {ID_VIEW_COMPOSITION_PANEL, TAVELIN_TR_NOOP("Menu", "合成パネル(&E)\tCtrl+E"), false},
+             {0, nullptr, false},
+             {ID_VIEW_REFRESH, TAVELIN_TR_NOOP("Menu", "再表示(&F)\tF5"), false},
+         }},
+        {TAVELIN_TR_NOOP("Menu", "ツール(&T)"),
+         {
+             {ID_TOOLS_SIZE_CALCULATOR,
+              TAVELIN_TR_NOOP("Menu", "仕上がりサイズと画像サイズの計算(&C)"), false},
+         }},
+        {TAVELIN_TR_NOOP("Menu", "ﾍﾙﾌﾟ(&H)"),
+         {
+             {ID_APP_ABOUT, TAVELIN_TR_NOOP("Menu", "tavelin のﾊﾞｰｼﾞｮﾝ情報(&A)..."), false},
+         }},
+    };
+    return menu;
+}
+
+const PopupResource& ContextMenuResource() {
+    static const PopupResource menu = {
+        TAVELIN_TR_NOOP("Menu", "TAVELIN"),
+        {
+            {ID_VIEW_COMPOSITION_PANEL, TAVELIN_TR_NOOP("Menu", "合成パネル(&E)\tCtrl+E"), false},
+            {ID_VIEW_REFRESH, TAVELIN_TR_NOOP("Menu", "再表示(&F)\tF5"), false},
+            {0, nullptr, false},
+            {ID_FILE_OPEN, TAVELIN_TR_NOOP("Menu", "開く(&O)...\tCtrl+O"), false},
+            {ID_FILE_CLOSE, TAVELIN_TR_NOOP("Menu", "閉じる(&C)\tCtrl+W"), false},
+            {0, nullptr, false},
+            {ID_FILE_PRINT, TAVELIN_TR_NOOP("Menu", "印刷(&P)..."), false},
+            {ID_FILE_PRINT_PREVIEW, TAVELIN_TR_NOOP("Menu", "印刷プレビュー(&R)"), false},
+        }};
+    return menu;
+}
+
+const std::vector<AcceleratorResource>& AcceleratorTable() {
+    static const std::vector<AcceleratorResource> table = {
+        {"Ctrl+E", ID_VIEW_COMPOSITION_PANEL},
+        {"Ctrl+N", ID_FILE_NEW},
+        {"Ctrl+O", ID_FILE_OPEN},
+        {"Ctrl+P", ID_FILE_PRINT},
+        {"Ctrl+S", ID_FILE_SAVE},
+        {"Ctrl+Down", ID_IMAGE_MOVE_DOWN},
+        {"F5", ID_VIEW_REFRESH},
+        {"Ctrl+Up", ID_IMAGE_MOVE_UP},
+        {"Ctrl+W", ID_FILE_CLOSE},
+    };
+    return table;
+}
+
+const std::vector<int>& ToolbarButtons() {
+    static const std::vector<int> buttons = {
+        ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_FILE_PRINT, 0, ID_APP_ABOUT};
+    return buttons;
+}
+
+namespace txt {
+
+// Shared by the composition panel and the size calculator.
+const char* const kMillimetres = TAVELIN_TR_NOOP("Units", "mm");
+const char* const kCentimetres = TAVELIN_TR_NOOP("Units", "cm");
+const char* const kInches = TAVELIN_TR_NOOP("Units", "インチ");
+const char* const kPixels = TAVELIN_TR_NOOP("Units", "ピクセル");
+const char* const kLpi = TAVELIN_TR_NOOP("Units", "LPI");
+const char* const kVerticalLines = TAVELIN_TR_NOOP("Units", "縦ライン");
+const char* const kHorizontalLines = TAVELIN_TR_NOOP("Units", "横ライン");
+
+// Composition panel.
+const char* const kPanelTitle = TAVELIN_TR_NOOP("CCompositionPanel", "合成パネル");
+const char* const kOpenFilter = TAVELIN_TR_NOOP(
+    "CCompositionPanel", "画像ファイル|*.bmp; *.jpg; *.jpeg; *.png|全てのファイル|*.*||");
+const char* const kImagesGroup = TAVELIN_TR_NOOP("CCompositionPanel", "画像");
+const char* const kOpenButton = TAVELIN_TR_NOOP("CCompositionPanel", "開く");
+const char* const kCloseButton = TAVELIN_TR_NOOP("CCompositionPanel", "閉じる");
+const char* const kMoveUpButton = TAVELIN_TR_NOOP("CCompositionPanel", "↑");
+const char* const kMoveDownButton = TAVELIN_TR_NOOP("CCompositionPanel", "↓");
+const char* const kDisplayButton = TAVELIN_TR_NOOP("CCompositionPanel", "表示");
+const char* const kSourceCountLabel = TAVELIN_TR_NOOP("CCompositionPanel", "画像枚数");
+const char* const kSheets = TAVELIN_TR_NOOP("CCompositionPanel", "枚");
+const char* const kMaxWidthLabel = TAVELIN_TR_NOOP("CCompositionPanel", "画像の最大幅");
+const char* const kMaxHeightLabel = TAVELIN_TR_NOOP("CCompositionPanel", "画像の最大高さ");
+const char* const kComposeGroup = TAVELIN_TR_NOOP("CCompositionPanel", "合成");
+const char* const kPanelLensDirectionLabel =
+    TAVELIN_TR_NOOP("CCompositionPanel", "レンズの方向(&E)");
+const char* const kPanelPixelsPerLensLabel =
+    TAVELIN_TR_NOOP("CCompositionPanel", "レンズあたりの\nピクセル数(&F)");
+const char* const kPanelLensPitchLabel = TAVELIN_TR_NOOP("CCompositionPanel", "レンズの幅(&L)");
+const char* const kFinishedWidthLabel = TAVELIN_TR_NOOP("CCompositionPanel", "仕上がり幅(&W)");
+const char* const kFinishedHeightLabel = TAVELIN_TR_NOOP("CCompositionPanel", "仕上がり高(&G)");
+const char* const kAspectLinkCheck = TAVELIN_TR_NOOP("CCompositionPanel", "画像の縦横比を保持(&K)");
+const char* const kResetButton = TAVELIN_TR_NOOP("CCompositionPanel", "リセット(&R)");
+const char* const kApplyButton = TAVELIN_TR_NOOP("CCompositionPanel", "適用(&A)");
+const char* const kPrintButton = TAVELIN_TR_NOOP("CCompositionPanel", "印刷(&P)...");
+const char* const kFileNameHeading = TAVELIN_TR_NOOP("CCompositionPanel", "ファイル名");
+const char* const kImageWidthHeading = TAVELIN_TR_NOOP("CCompositionPanel", "画像幅(ピクセル)");
+const char* const kImageHeightHeading = TAVELIN_TR_NOOP("CCompositionPanel", "画像高さ(ピクセル)");
+const char* const kFinishedImageRow = TAVELIN_TR_NOOP("CCompositionPanel", "(仕上がりイメージ)");
+const char* const kCannotRead = TAVELIN_TR_NOOP("CCompositionPanel", "を読み込めません");
+
+// Size calculator.
+const char* const kCalculatorTitle =
+    TAVELIN_TR_NOOP("CSizeCalculatorDialog", "仕上がりサイズと画像サイズの計算");
+const char* const kLensGroup = TAVELIN_TR_NOOP("CSizeCalculatorDialog", "レンズ");
+const char* const kCalculatorLensPitchLabel =
+    TAVELIN_TR_NOOP("CSizeCalculatorDialog", "レンズの目幅");
+const char* const kCalculatorLensDirectionLabel =
+    TAVELIN_TR_NOOP("CSizeCalculatorDialog", "レンズの方向");
+const char* const kCalculatorPixelsPerLensLabel =
+    TAVELIN_TR_NOOP("CSizeCalculatorDialog", "レンズあたり");
+const char* const kFinishedSizeGroup = TAVELIN_TR_NOOP("CSizeCalculatorDialog", "仕上がりサイズ");
+const char* const kSourceSizeGroup = TAVELIN_TR_NOOP("CSizeCalculatorDialog", "合成元画像のサイズ");
+const char* const kWidthLabel = TAVELIN_TR_NOOP("CSizeCalculatorDialog", "幅");
+const char* const kHeightLabel = TAVELIN_TR_NOOP("CSizeCalculatorDialog", "高さ");
+const char* const kImageSizeFromFinishedButton = TAVELIN_TR_NOOP("CSizeCalculatorDialog", "→");
+const char* const kFinishedFromImageSizeButton = TAVELIN_TR_NOOP("CSizeCalculatorDialog", "←");
+const char* const kCalculatorCloseButton = TAVELIN_TR_NOOP("CSizeCalculatorDialog", "閉じる(&X)");
+
+// View.
+const char* const kSaveFilter = TAVELIN_TR_NOOP(
+    "CTavelinView",
+    "ビットマップ(*.bmp)|*.bmp|PNGファイル(*.png)|*.png|JPEGファイル(*.jpg)|*.jpg; *.jpeg||");
+const char* const kAlreadyExists =
+    TAVELIN_TR_NOOP("CTavelinView", " は既に存在します。\n上書きしますか?");
+const char* const kPrintFailed = TAVELIN_TR_NOOP("CTavelinView", "印刷を開始できませんでした。");
+
+// Version box.
+const char* const kAboutTitle = TAVELIN_TR_NOOP("CAboutDialog", "tavelinのﾊﾞｰｼﾞｮﾝ情報");
+const char* const kAboutVersion = TAVELIN_TR_NOOP("CAboutDialog", "tavelin Version 1.0");
+const char* const kAboutDescription =
+    TAVELIN_TR_NOOP("CAboutDialog", "レンチキュラー印刷用の画像合成ソフトウェア");
+const char* const kOkButton = TAVELIN_TR_NOOP("CAboutDialog", "OK");
+
+// Command line of the application.
+const char* const kCommandLineDescription =
+    TAVELIN_TR_NOOP("CTavelinApp", "tavelin: lenticular image composition");
+const char* const kPrintOptionDescription = TAVELIN_TR_NOOP(
+    "CTavelinApp", "Print the composition directly to the default printer, then exit.");
+const char* const kFileArgumentDescription =
+    TAVELIN_TR_NOOP("CTavelinApp", "Start with an empty composition named after this file.");
+const char* const kFileArgumentSyntax = TAVELIN_TR_NOOP("CTavelinApp", "[file]");
+
+}  // namespace txt

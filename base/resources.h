@@ -1,0 +1,189 @@
+// The program's resources in one place, without a toolkit: command and control identifiers, the
+// string table, the main and context menus, the accelerators, the toolbar layout and the texts of
+// the dialogs, the view and the version box. The texts are stored exactly as the program shows
+// them (UTF-8, half-width katakana where the menus use it). The Qt layers read them through
+// dialogs/qt_resources.h; the frame and the view build their menus, actions and toolbar from
+// these tables.
+//
+// Every QAction built from these tables carries its command identifier twice: its objectName is
+// the symbolic name (CommandName, e.g. "ID_FILE_SAVE") and its data() the number (57603).
+#pragma once
+
+#include <vector>
+
+// Marks a text for Qt's translation tools and expands to the literal itself, so that this unit
+// needs no toolkit. lupdate is told to read it as QT_TRANSLATE_NOOP:
+//   lupdate -tr-function-alias QT_TRANSLATE_NOOP+=TAVELIN_TR_NOOP base/resources.cpp -ts ...
+#define TAVELIN_TR_NOOP(context, text) text
+
+// Framework commands.
+constexpr int ID_FILE_NEW = 57600;
+constexpr int ID_FILE_OPEN = 57601;
+constexpr int ID_FILE_CLOSE = 57602;
+constexpr int ID_FILE_SAVE = 57603;
+constexpr int ID_FILE_SAVE_AS = 57604;
+constexpr int ID_FILE_PAGE_SETUP = 57605;
+constexpr int ID_FILE_PRINT_SETUP = 57606;
+constexpr int ID_FILE_PRINT = 57607;
+constexpr int ID_FILE_PRINT_DIRECT = 57608;
+constexpr int ID_FILE_PRINT_PREVIEW = 57609;
+constexpr int ID_FILE_MRU_FILE1 = 57616;
+constexpr int ID_APP_ABOUT = 57664;
+constexpr int ID_APP_EXIT = 57665;
+constexpr int ID_VIEW_TOOLBAR = 59392;
+constexpr int ID_VIEW_STATUS_BAR = 59393;
+// The program's own commands. The document handles ID_VIEW_REFRESH.
+constexpr int ID_IMAGE_DISPLAY = 32771;
+constexpr int ID_CALCULATOR_CLOSE = 32772;
+constexpr int ID_IMAGE_MOVE_UP = 32776;
+constexpr int ID_IMAGE_MOVE_DOWN = 32777;
+constexpr int ID_VIEW_REFRESH = 32778;
+constexpr int ID_TOOLS_SIZE_CALCULATOR = 32780;
+constexpr int ID_VIEW_COMPOSITION_PANEL = 32783;
+
+// Status bar indicators.
+constexpr int ID_INDICATOR_EXT = 59136;
+constexpr int ID_INDICATOR_CAPS = 59137;
+constexpr int ID_INDICATOR_NUM = 59138;
+constexpr int ID_INDICATOR_SCRL = 59139;
+constexpr int ID_INDICATOR_KANA = 59142;
+
+// String table entries that are not prompts of a command.
+constexpr int IDR_MAINFRAME = 128;
+constexpr int IDS_APP_NAME = 57344;      // "tavelin"
+constexpr int IDS_IDLE_MESSAGE = 57345;  // "ﾚﾃﾞｨ"
+constexpr int IDS_COMPOSE_FAILED = 61446;
+constexpr int IDS_SAVE_FAILED = 61447;
+// The status bar's pane that names the displayed image and its size in pixels.
+constexpr int IDS_DISPLAYED_IMAGE = 61448;  // "%1" the image, "%2" x "%3" its pixels
+constexpr int IDS_FINISHED_IMAGE = 61449;   // the finished image's name in that pane
+
+// The text of a string-table entry (UTF-8); null for an unknown id. In a command's string the
+// part before "\n" is the status-bar prompt and the part after it the tooltip.
+const char* ResourceString(int id);
+// The symbolic name of a command identifier ("ID_FILE_SAVE"); null for an unknown id.
+const char* CommandSymbol(int id);
+
+// One item of a menu resource; id 0 is a separator.
+struct MenuItemResource {
+    int id;
+    const char* text;  // UTF-8, with "&" access keys and "\t" before the shortcut text
+    bool grayed;
+};
+struct PopupResource {
+    const char* title;
+    std::vector<MenuItemResource> items;
+};
+// The main menu (IDR_MAINFRAME, 128) and the view's context menu (IDR_CONTEXT_MENU, 130, whose
+// single popup is titled "TAVELIN").
+const std::vector<PopupResource>& MainMenuResource();
+const PopupResource& ContextMenuResource();
+
+// The accelerator table, in table order.
+struct AcceleratorResource {
+    const char* keys;  // QKeySequence portable text
+    int id;
+};
+const std::vector<AcceleratorResource>& AcceleratorTable();
+
+// The toolbar's buttons, left to right; 0 is a separator.
+const std::vector<int>& ToolbarButtons();
+
+// Control ids of the composition panel and the size calculator; every control's object name is
+// its id. The buttons that stand for a command carry that command's id.
+namespace dlg {
+// Composition panel (dialog 138).
+constexpr int kPanelDialog = 138;
+constexpr int kImageList = 1032;
+constexpr int kOpen = ID_FILE_OPEN;
+constexpr int kClose = ID_FILE_CLOSE;
+constexpr int kMoveUp = ID_IMAGE_MOVE_UP;
+constexpr int kMoveDown = ID_IMAGE_MOVE_DOWN;
+constexpr int kDisplay = ID_IMAGE_DISPLAY;
+constexpr int kSourceCount = 1021;
+constexpr int kMaxWidth = 1025;
+constexpr int kMaxHeight = 1024;
+constexpr int kLensDirection = 1031;
+constexpr int kPixelsPerLens = 1022;
+constexpr int kLensPitch = 1020;
+constexpr int kFinishedWidth = 1027;
+constexpr int kWidthUnit = 1029;
+constexpr int kFinishedHeight = 1028;
+constexpr int kHeightUnit = 1030;
+constexpr int kAspectLink = 1043;
+constexpr int kReset = 1039;
+constexpr int kApply = 1040;
+constexpr int kPrint = ID_FILE_PRINT;
+// Size calculator (dialog 141); it shares the field ids above for the same quantities.
+constexpr int kCalculatorDialog = 141;
+constexpr int kImageSizeFromFinished = 1033;  // "→"
+constexpr int kFinishedFromImageSize = 1034;  // "←"
+constexpr int kCalculatorClose = ID_CALCULATOR_CLOSE;
+}  // namespace dlg
+
+// The texts of the dialogs, the view and the version box (UTF-8).
+namespace txt {
+// Shared by the composition panel and the size calculator.
+extern const char* const kMillimetres;      // "mm"
+extern const char* const kCentimetres;      // "cm"
+extern const char* const kInches;           // the third unit
+extern const char* const kPixels;           // the unit after a pixel count
+extern const char* const kLpi;              // the unit after a pitch
+extern const char* const kVerticalLines;    // lens direction 0
+extern const char* const kHorizontalLines;  // lens direction 1
+// Composition panel.
+extern const char* const kPanelTitle;
+extern const char* const kOpenFilter;  // "name|patterns|...||" form
+extern const char* const kImagesGroup;
+extern const char* const kOpenButton;
+extern const char* const kCloseButton;
+extern const char* const kMoveUpButton;
+extern const char* const kMoveDownButton;
+extern const char* const kDisplayButton;
+extern const char* const kSourceCountLabel;
+extern const char* const kSheets;  // the unit after the source count
+extern const char* const kMaxWidthLabel;
+extern const char* const kMaxHeightLabel;
+extern const char* const kComposeGroup;
+extern const char* const kPanelLensDirectionLabel;
+extern const char* const kPanelPixelsPerLensLabel;
+extern const char* const kPanelLensPitchLabel;
+extern const char* const kFinishedWidthLabel;
+extern const char* const kFinishedHeightLabel;
+extern const char* const kAspectLinkCheck;
+extern const char* const kResetButton;
+extern const char* const kApplyButton;
+extern const char* const kPrintButton;
+extern const char* const kFileNameHeading;
+extern const char* const kImageWidthHeading;
+extern const char* const kImageHeightHeading;
+extern const char* const kFinishedImageRow;
+extern const char* const kCannotRead;  // follows the path
+// Size calculator.
+extern const char* const kCalculatorTitle;
+extern const char* const kLensGroup;
+extern const char* const kCalculatorLensPitchLabel;
+extern const char* const kCalculatorLensDirectionLabel;
+extern const char* const kCalculatorPixelsPerLensLabel;
+extern const char* const kFinishedSizeGroup;
+extern const char* const kSourceSizeGroup;
+extern const char* const kWidthLabel;
+extern const char* const kHeightLabel;
+extern const char* const kImageSizeFromFinishedButton;
+extern const char* const kFinishedFromImageSizeButton;
+extern const char* const kCalculatorCloseButton;
+// View.
+extern const char* const kSaveFilter;     // "name|patterns|...||" form
+extern const char* const kAlreadyExists;  // follows the file name
+extern const char* const kPrintFailed;
+// Version box.
+extern const char* const kAboutTitle;
+extern const char* const kAboutVersion;
+extern const char* const kAboutDescription;
+extern const char* const kOkButton;
+// Command line of the application.
+extern const char* const kCommandLineDescription;
+extern const char* const kPrintOptionDescription;
+extern const char* const kFileArgumentDescription;
+extern const char* const kFileArgumentSyntax;
+}  // namespace txt

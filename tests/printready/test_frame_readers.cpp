@@ -155,6 +155,7 @@ struct JpegLayout {
     int orientation = 0;  // an Exif segment when not 0
     bool littleEndianExif = false;
     int quality = 100;
+    bool adobe = true;  // the Adobe segment the library writes for RGB, CMYK and YCCK
 };
 
 // A JPEG file of `samples` (rows top first, 1, 3 or 4 components a pixel as `input` says).
@@ -181,6 +182,7 @@ Bytes EncodeJpeg(int width, int height, const Bytes& samples, J_COLOR_SPACE inpu
         cinfo.comp_info[3].v_samp_factor = layout.lumaV;
     }
     cinfo.write_JFIF_header = layout.jfif ? TRUE : FALSE;
+    cinfo.write_Adobe_marker = cinfo.write_Adobe_marker && layout.adobe ? TRUE : FALSE;
     if (layout.progressive) {
         jpeg_simple_progression(&cinfo);
     }
@@ -444,9 +446,11 @@ class FrameReadersTest : public ::testing::Test {
 TEST_F(FrameReadersTest, JpegInEveryColourSpaceAndLayoutGivesThePicture) {
     const Picture picture = MakePicture(40, 32, BlockColour);
     // Grey: the green channel. CMYK and YCCK: inverted inks as Adobe's applications write them,
-    // C = R, M = G, Y = B with black in the lower half, shown as R * K / 255.
+    // C = R, M = G, Y = B with black in the lower half, shown as R * K / 255. Without the Adobe
+    // segment the same picture is stored as plain inks, 255 - each.
     Bytes grey;
     Bytes inks;
+    Bytes plainInks;
     Bytes greyExpected;
     Bytes inksExpected;
     for (int y = 0; y < picture.height; ++y) {
@@ -456,6 +460,9 @@ TEST_F(FrameReadersTest, JpegInEveryColourSpaceAndLayoutGivesThePicture) {
             greyExpected.insert(greyExpected.end(), {c.g, c.g, c.g});
             const int k = y < 16 ? 255 : 160;
             inks.insert(inks.end(), {c.r, c.g, c.b, static_cast<std::uint8_t>(k)});
+            for (std::size_t i = inks.size() - 4; i < inks.size(); ++i) {
+                plainInks.push_back(static_cast<std::uint8_t>(255 - inks[i]));
+            }
             for (const std::uint8_t v : {c.r, c.g, c.b}) {
                 inksExpected.push_back(static_cast<std::uint8_t>((v * k + 127) / 255));
             }
@@ -477,11 +484,15 @@ TEST_F(FrameReadersTest, JpegInEveryColourSpaceAndLayoutGivesThePicture) {
         {"CMYK with an Adobe segment", JCS_CMYK, {JCS_CMYK, 1, 1, false, false}, 3},
         {"YCCK with an Adobe segment", JCS_CMYK, {JCS_YCCK, 1, 1, false, false}, 4},
         {"YCCK progressive", JCS_CMYK, {JCS_YCCK, 2, 2, true, false}, 14},
+        {"CMYK without an Adobe segment",
+         JCS_CMYK,
+         {JCS_CMYK, 1, 1, false, false, 0, false, 100, false},
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Bytes& samples = c.input == JCS_GRAYSCALE ? grey
-                               : c.input == JCS_CMYK    ? inks
+                               : c.input == JCS_CMYK    ? (c.layout.adobe ? inks : plainInks)
                                                         : picture.rgb;
         const Bytes& expected = c.input == JCS_GRAYSCALE ? greyExpected
                                 : c.input == JCS_CMYK    ? inksExpected

@@ -5,8 +5,6 @@
 // only destroyed.
 #include "printready/jpeg_frame_source.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -18,7 +16,7 @@
 #include <jerror.h>
 
 #include "image/image_report.h"
-#include "printready/upright_source.h"
+#include "printready/frame_file.h"
 
 namespace printready {
 
@@ -310,32 +308,14 @@ int ExifOrientation(const std::uint8_t* data, std::size_t size) {
 }
 
 bool HasJpegSignature(const std::string& path) {
-    ImageReport ignored;
-    const int fd = OpenRegularFile(path, ignored);
-    if (fd < 0) {
-        return false;
-    }
     std::uint8_t head[3] = {};
-    const bool read = ::read(fd, head, sizeof head) == static_cast<ssize_t>(sizeof head);
-    ::close(fd);
-    return read && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+    return ReadFileHead(path, head, sizeof head) && head[0] == 0xFF && head[1] == 0xD8 &&
+           head[2] == 0xFF;
 }
 
 std::unique_ptr<FrameSource> OpenJpegFrameSource(const std::string& path,
                                                  const SourceLimits& limits, std::string& error) {
-    std::unique_ptr<JpegFrameSource> source;
-    try {
-        source = std::make_unique<JpegFrameSource>();
-    } catch (const std::bad_alloc&) {
-        error = "out of memory";
-        return nullptr;
-    }
-    if (!source->Open(path, limits)) {
-        error = source->Error();
-        return nullptr;
-    }
-    const int orientation = source->Orientation();
-    return Upright(std::move(source), orientation);
+    return OpenUpright<JpegFrameSource>(path, limits, error);
 }
 
 }  // namespace printready

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "image/image_report.h"
-#include "printready/upright_source.h"
+#include "printready/frame_file.h"
 
 namespace printready {
 
@@ -512,15 +512,8 @@ void TiffFrameSource::ToRgb(const std::uint16_t* samples, std::uint8_t* rgb) con
 }  // namespace
 
 bool HasTiffSignature(const std::string& path) {
-    ImageReport ignored;
-    const int fd = OpenRegularFile(path, ignored);
-    if (fd < 0) {
-        return false;
-    }
     std::uint8_t head[4] = {};
-    const bool read = ::read(fd, head, sizeof head) == static_cast<ssize_t>(sizeof head);
-    ::close(fd);
-    if (!read) {
+    if (!ReadFileHead(path, head, sizeof head)) {
         return false;
     }
     // 42 for classic TIFF, 43 for BigTIFF, in the byte order the first two bytes name.
@@ -535,19 +528,7 @@ bool HasTiffSignature(const std::string& path) {
 
 std::unique_ptr<FrameSource> OpenTiffFrameSource(const std::string& path,
                                                  const SourceLimits& limits, std::string& error) {
-    std::unique_ptr<TiffFrameSource> source;
-    try {
-        source = std::make_unique<TiffFrameSource>();
-    } catch (const std::bad_alloc&) {
-        error = "out of memory";
-        return nullptr;
-    }
-    if (!source->Open(path, limits)) {
-        error = source->Error();
-        return nullptr;
-    }
-    const int orientation = source->Orientation();
-    return Upright(std::move(source), orientation);
+    return OpenUpright<TiffFrameSource>(path, limits, error);
 }
 
 }  // namespace printready

@@ -22,15 +22,34 @@ namespace printready {
 
 namespace {
 
+// What the warning hook needs to know of the decoding, through the decompress object's
+// client_data.
+struct LossWatch {
+    bool streaming = false;  // a one-scan file, its data decoded as the rows are read
+    bool endOfFile = false;  // the file ended where the library wanted more
+};
+
 // The library's warnings that mean part of the picture is missing and would be filled in grey:
 // a print made from it would be wrong, so they end the decoding like errors. Other warnings (junk
 // bytes between segments, an odd JFIF version) leave the picture whole and are dropped.
+//
+// The end of the file is one of them, except in the scan data of a one-scan file: there the
+// library goes on with an end marker of its own, and says so again (JWRN_HIT_MARKER) only when a
+// row needs data that is not there; a file that lacks nothing but its end marker stays whole.
+// In the headers and in files of several scans (progressive ones) a missing part can go unseen,
+// so the end of the file always fails there.
 void FailOnLostData(j_common_ptr cinfo, int level) {
     if (level >= 0) {
         return;  // trace messages
     }
+    auto* watch = static_cast<LossWatch*>(cinfo->client_data);
     switch (cinfo->err->msg_code) {
         case JWRN_JPEG_EOF:
+            watch->endOfFile = true;
+            if (watch->streaming) {
+                return;
+            }
+            throw jpeg_exception();
         case JWRN_HIT_MARKER:
         case JWRN_MUST_RESYNC:
         case JWRN_HUFF_BAD_CODE:
@@ -81,6 +100,7 @@ class JpegFrameSource final : public FrameSource {
     jpeg_decompress_struct cinfo_{};
     jpeg_error_mgr errors_{};
     jpeg_support::ScanLimit scans_;
+    LossWatch watch_;
     bool created_ = false;
     bool failed_ = false;
     bool cmyk_ = false;      // rows come as C, M, Y, K
@@ -102,6 +122,7 @@ bool JpegFrameSource::Open(const std::string& path, const SourceLimits& limits) 
     try {
         jpeg_create_decompress(&cinfo_);
         created_ = true;
+        cinfo_.client_data = &watch_;
         jpeg_support::AttachScanLimit(&cinfo_, scans_, limits.maxProgressiveScans);
         jpeg_stdio_src(&cinfo_, file_);
         ReadHeader(limits);
@@ -110,6 +131,7 @@ bool JpegFrameSource::Open(const std::string& path, const SourceLimits& limits) 
         }
         // A progressive file is read whole here, into the library's coefficient buffer.
         jpeg_start_decompress(&cinfo_);
+        watch_.streaming = !jpeg_has_multiple_scans(&cinfo_);
         if (cmyk_) {
             row_.resize(4 * static_cast<std::size_t>(cinfo_.output_width));
         }
@@ -175,7 +197,7 @@ void JpegFrameSource::LibraryFailed() {
         error_ = "a progressive JPEG of more than " + std::to_string(scans_.maxScans) + " scans";
     } else if (errors_.msg_code == JERR_OUT_OF_MEMORY) {
         error_ = "out of memory";
-    } else if (errors_.msg_code == JWRN_JPEG_EOF) {
+    } else if (errors_.msg_code == JWRN_JPEG_EOF || watch_.endOfFile) {
         error_ = "truncated JPEG data";
     } else {
         char text[JMSG_LENGTH_MAX];

@@ -637,26 +637,38 @@ TEST_F(FrameReadersTest, JpegLimitsRefuseBeforeDecoding) {
     EXPECT_NE(Open(path, limits), nullptr);
 }
 
-TEST_F(FrameReadersTest, JpegCutShortFailsInsteadOfFillingGrey) {
+// A file cut short fails rather than being filled in grey, wherever the cut falls in the scan
+// data; a one-scan file that lacks only its end marker holds every row and reads as the whole.
+// A progressive file without its end marker fails too: there the library cannot tell a missing
+// end marker from missing scans.
+TEST_F(FrameReadersTest, JpegCutShortFailsUnlessOnlyTheEndMarkerIsMissing) {
     const Picture picture = MakePicture(64, 64, Texture);
     for (const bool progressive : {false, true}) {
-        SCOPED_TRACE(progressive ? "progressive" : "baseline");
         JpegLayout layout;
         layout.progressive = progressive;
-        Bytes file = EncodeJpeg(picture, layout);
-        file.resize(file.size() * 2 / 3);
-        std::string error;
-        auto source = OpenFrameSource(Save("cut.jpg", file), {}, error);
-        if (source != nullptr) {
-            Bytes row(3 * 64);
-            bool failed = false;
-            for (int y = 0; y < 64 && !failed; ++y) {
-                failed = !source->ReadRows(row.data(), 1);
+        const Bytes whole = EncodeJpeg(picture, layout);
+        for (const std::size_t cut :
+             {whole.size() / 2, whole.size() * 2 / 3, whole.size() - 30, whole.size() - 2}) {
+            SCOPED_TRACE((progressive ? "progressive, " : "baseline, ") + std::to_string(cut) +
+                         " of " + std::to_string(whole.size()) + " bytes");
+            const std::string path = Save("cut.jpg", Bytes(whole.begin(), whole.begin() + cut));
+            if (!progressive && cut == whole.size() - 2) {
+                EXPECT_EQ(Decode(path, 64, 64), Decode(Save("whole.jpg", whole), 64, 64));
+                continue;
             }
-            ASSERT_TRUE(failed);
-            error = source->Error();
+            std::string error;
+            auto source = OpenFrameSource(path, {}, error);
+            if (source != nullptr) {
+                Bytes row(3 * 64);
+                bool failed = false;
+                for (int y = 0; y < 64 && !failed; ++y) {
+                    failed = !source->ReadRows(row.data(), 1);
+                }
+                ASSERT_TRUE(failed);
+                error = source->Error();
+            }
+            EXPECT_EQ(error, "truncated JPEG data");
         }
-        EXPECT_EQ(error, "truncated JPEG data");
     }
 }
 

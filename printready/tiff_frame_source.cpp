@@ -94,22 +94,23 @@ class TiffFrameSource final : public FrameSource {
         error_ = std::move(why);
         return false;
     }
-    // A libtiff call failed: its own message if it gave one, else `why`.
-    bool LibraryFailed(const std::string& why) { return Refuse(message_.empty() ? why : message_); }
+    // A libtiff call failed: `what`, and libtiff's own words when it gave any.
+    bool LibraryFailed(const std::string& what) {
+        return Refuse(message_.empty() ? what : what + " (" + message_ + ")");
+    }
     bool CheckCount(std::int32_t count);
     // Decodes stored row `row` into wide_ (striped) or makes sure the band holds it (tiled).
     bool ReadStripRow(std::uint32_t row);
     bool LoadBand(std::uint32_t row);
     void ToRgb(const std::uint16_t* samples, std::uint8_t* rgb) const;
 
-    static int OnError(TIFF*, void* self, const char* module, const char* format, va_list args) {
+    static int OnError(TIFF*, void* self, const char*, const char* format, va_list args) {
         auto* source = static_cast<TiffFrameSource*>(self);
         if (source->message_.empty()) {
             char text[512];
             std::vsnprintf(text, sizeof text, format, args);
-            source->message_ = module != nullptr && *module != '\0'
-                                   ? std::string(module) + ": " + text
-                                   : std::string(text);
+            // The text alone: libtiff's module is the name of one of its functions.
+            source->message_ = text;
         }
         return 1;  // handled: nothing reaches stderr
     }
@@ -169,7 +170,7 @@ TIFF* TiffFrameSource::OpenHandle(const std::string& path) {
     TIFFOpenOptionsFree(options);
     if (handle == nullptr) {
         ::close(fd);  // libtiff leaves the descriptor open when it fails
-        LibraryFailed("not a TIFF file it can read");
+        LibraryFailed("not a TIFF file it can read, or damaged");
         return nullptr;
     }
     handles_.push_back(handle);  // TIFFClose closes the descriptor

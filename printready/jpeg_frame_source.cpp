@@ -119,10 +119,10 @@ bool JpegFrameSource::Open(const std::string& path, const SourceLimits& limits) 
     }
     cinfo_.err = jpeg_support::InitErrorManager(&errors_);
     errors_.emit_message = FailOnLostData;
+    cinfo_.client_data = &watch_;  // kept by jpeg_create_decompress
     try {
         jpeg_create_decompress(&cinfo_);
         created_ = true;
-        cinfo_.client_data = &watch_;
         jpeg_support::AttachScanLimit(&cinfo_, scans_, limits.maxProgressiveScans);
         jpeg_stdio_src(&cinfo_, file_);
         ReadHeader(limits);

@@ -220,6 +220,7 @@ struct TiffLayout {
     int orientation = 0;  // the tag when not 0
     const char* mode = "w";
     std::vector<std::uint16_t> colormap = {};  // 3 x (1 << bits) values for a palette
+    std::uint16_t chromaStep = 1;              // JPEG-compressed YCbCr: chroma every n dots
 };
 
 // Packs `count` samples of `bits` bits into bytes, MSB first; 16-bit samples in machine order.
@@ -270,7 +271,7 @@ bool WriteTiff(const std::string& path, int width, int height, const TiffLayout&
                      layout.colormap.data() + 2 * n);
     }
     if (layout.compression == COMPRESSION_JPEG) {
-        TIFFSetField(tiff, TIFFTAG_YCBCRSUBSAMPLING, 1, 1);
+        TIFFSetField(tiff, TIFFTAG_YCBCRSUBSAMPLING, layout.chromaStep, layout.chromaStep);
         TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, 100);
         TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
     }
@@ -866,6 +867,21 @@ TEST_F(FrameReadersTest, TiffInEveryLayoutGivesThePictureOnWhite) {
         ASSERT_TRUE(WriteTiff(path, width, height, c.layout, values));
         EXPECT_LE(MaxDifference(Decode(path, width, height), expected), c.tolerance);
     }
+}
+
+// Scanners and cameras write JPEG-compressed YCbCr TIFF with chroma subsampled; libtiff's JPEG
+// codec upsamples it to RGB rows.
+TEST_F(FrameReadersTest, TiffJpegWithSubsampledChromaGivesThePicture) {
+    const Picture picture = MakePicture(48, 40, BlockColour);
+    TiffLayout layout;
+    layout.photometric = PHOTOMETRIC_YCBCR;
+    layout.compression = COMPRESSION_JPEG;
+    layout.rowsPerStrip = 16;
+    layout.chromaStep = 2;
+    const std::string path = (dir_ / "ycbcr.tif").string();
+    ASSERT_TRUE(WriteTiff(path, 48, 40, layout, RgbValues(picture, 8)));
+    EXPECT_LE(MaxDifferenceInsideBlocks(Decode(path, 48, 40), picture.rgb, 48), 12);
+    ExpectSkipsMatch(path);
 }
 
 TEST_F(FrameReadersTest, TiffOrientationShowsThePictureUpright) {

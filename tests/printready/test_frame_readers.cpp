@@ -2,6 +2,7 @@
 // files made here with libjpeg and libtiff in every layout a camera or renderer writes, the
 // libjpeg-turbo test images, orientations, passing over rows, limits, and damaged files.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <tiffio.h>
 #include <unistd.h>
 
@@ -967,6 +968,74 @@ TEST_F(FrameReadersTest, TiffRefusesWhatItCannotShowWithAReason) {
         EXPECT_EQ(OpenFrameSource(path, {}, error), nullptr);
         EXPECT_EQ(error, c.reason);
     }
+}
+
+// --- Memory -------------------------------------------------------------------------------------
+
+// A line of /proc/self/status in KiB ("VmRSS", "VmHWM"), or -1.
+long StatusKb(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key + ":", 0) == 0) {
+            return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
+        }
+    }
+    return -1;
+}
+
+// Frames read row by row hold a few rows (or a row of tiles) at a time: reading a frame of 36 MB
+// whole raises the process's peak resident memory by far less. A progressive JPEG, which the
+// library must hold whole, shows that the measure sees a frame held whole.
+TEST_F(FrameReadersTest, FramesReadRowByRowHoldLittleOfThem) {
+    const int width = 4000;
+    const int height = 3000;
+    std::vector<std::string> paths;
+    {
+        const Picture picture = MakePicture(width, height, Texture);
+        TiffLayout striped;
+        striped.compression = COMPRESSION_LZW;
+        striped.rowsPerStrip = 8;
+        TiffLayout tiled;
+        tiled.compression = COMPRESSION_LZW;
+        tiled.tile = 256;
+        for (const TiffLayout& layout : {striped, tiled}) {
+            paths.push_back((dir_ / ("big" + std::to_string(paths.size()) + ".tif")).string());
+            ASSERT_TRUE(WriteTiff(paths.back(), width, height, layout, RgbValues(picture, 8)));
+        }
+        JpegLayout baseline;
+        baseline.lumaH = baseline.lumaV = 2;
+        baseline.quality = 90;
+        paths.push_back(Save("big.jpg", EncodeJpeg(picture, baseline)));
+        baseline.progressive = true;
+        paths.push_back(Save("bigp.jpg", EncodeJpeg(picture, baseline)));
+    }
+    const long wholeKb = 3L * width * height / 1024;
+    std::vector<long> growthKb;
+    for (const std::string& path : paths) {
+        // Free memory the heap still holds resident would hide what the reading takes.
+        ::malloc_trim(0);
+        const long before = StatusKb("VmRSS");
+        // Resets the peak to the present resident size (Linux 4.0 and later).
+        if (before < 0 || !(std::ofstream("/proc/self/clear_refs") << "5")) {
+            GTEST_SKIP() << "no way to reset the peak resident size here";
+        }
+        if (StatusKb("VmHWM") > before + 1024) {
+            GTEST_SKIP() << "the peak resident size was not reset";
+        }
+        auto source = Open(path);
+        ASSERT_NE(source, nullptr);
+        Bytes row(3 * static_cast<std::size_t>(width));
+        for (int y = 0; y < height; ++y) {
+            ASSERT_TRUE(source->ReadRows(row.data(), 1)) << path << ": " << source->Error();
+        }
+        source.reset();
+        growthKb.push_back(StatusKb("VmHWM") - before);
+    }
+    EXPECT_LT(growthKb[0], wholeKb / 8) << "striped TIFF";
+    EXPECT_LT(growthKb[1], wholeKb / 4) << "tiled TIFF (a row of 256-row tiles)";
+    EXPECT_LT(growthKb[2], wholeKb / 8) << "baseline JPEG";
+    EXPECT_GT(growthKb[3], wholeKb / 2) << "progressive JPEG";
 }
 
 // --- Damaged files ------------------------------------------------------------------------------

@@ -597,6 +597,8 @@ TEST_F(FrameReadersTest, JpegRowsPassedOverLeaveTheRestAsReadInFull) {
         {"4:4:4", {JCS_YCbCr, 1, 1, false, true, 0, false, 90}},
         {"4:2:2", {JCS_YCbCr, 2, 1, false, true, 0, false, 90}},
         {"1 x 2", {JCS_YCbCr, 1, 2, false, true, 0, false, 90}},
+        {"4:1:1", {JCS_YCbCr, 4, 1, false, true, 0, false, 90}},
+        {"3 x 1", {JCS_YCbCr, 3, 1, false, true, 0, false, 90}},
         {"progressive", {JCS_YCbCr, 2, 2, true, true, 0, false, 90}},
         {"mirrored", {JCS_YCbCr, 2, 2, false, false, 2, false, 90}},
         {"turned", {JCS_YCbCr, 2, 2, false, false, 6, false, 90}},

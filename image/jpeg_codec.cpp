@@ -23,6 +23,7 @@
 #include "base/byte_order.h"
 #include "base/muldiv.h"
 #include "image/image_report.h"
+#include "image/jpeg_support.h"
 #include "image/safe_file.h"
 
 namespace {
@@ -43,22 +44,7 @@ constexpr bool kReadSwapsRedBlue = true;
 constexpr bool kWriteSwapsRedBlue = true;
 #endif
 
-[[noreturn]] void ThrowJpegError(j_common_ptr) {
-    throw jpeg_exception();
-}
-
-// Warnings and trace messages are dropped: a file the library can still decode (for example one
-// that ends early and is padded) decodes without a report.
-void DropMessage(j_common_ptr, int) {}
-void DropOutput(j_common_ptr) {}
-
-jpeg_error_mgr* InitErrorManager(jpeg_error_mgr* manager) {
-    jpeg_std_error(manager);
-    manager->error_exit = ThrowJpegError;
-    manager->emit_message = DropMessage;
-    manager->output_message = DropOutput;
-    return manager;
-}
+using jpeg_support::InitErrorManager;
 
 // JFIF densities are 16-bit fields. A density too large for them (or a MulDiv overflow, -1) is
 // stored as the largest value the field holds rather than wrapped around to a small, wrong one.
@@ -85,24 +71,6 @@ void SetDensity(jpeg_compress_struct* cinfo, std::int32_t width, std::int32_t he
     }
 }
 
-// Ends the decoding of a progressive file at its scan limit: the library's own tools stop there
-// too, since every scan is a pass over the whole picture and a small file can hold thousands.
-struct ScanLimit {
-    jpeg_progress_mgr base{};
-    int maxScans = 0;
-    bool exceeded = false;
-};
-
-void CheckScanCount(j_common_ptr cinfo) {
-    auto* limit = reinterpret_cast<ScanLimit*>(cinfo->progress);
-    const auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
-    if (cinfo->is_decompressor && decompress->progressive_mode &&
-        decompress->input_scan_number > limit->maxScans) {
-        limit->exceeded = true;
-        throw jpeg_exception();
-    }
-}
-
 // libjpeg turns only grey-scale, YCbCr and RGB files into RGB rows (its colour deconverter refuses
 // the others in jpeg_start_decompress), and upsamples only by whole factors.
 const char* UndecodableReason(j_decompress_ptr cinfo) {
@@ -113,14 +81,7 @@ const char* UndecodableReason(j_decompress_ptr cinfo) {
     if (!converts || cinfo->output_components != 3) {
         return "a JPEG colour space that cannot be shown as RGB";
     }
-    for (int c = 0; c < cinfo->num_components; ++c) {
-        const jpeg_component_info& component = cinfo->comp_info[c];
-        if (cinfo->max_h_samp_factor % component.h_samp_factor != 0 ||
-            cinfo->max_v_samp_factor % component.v_samp_factor != 0) {
-            return "JPEG sampling factors that are not whole multiples of each other";
-        }
-    }
-    return nullptr;
+    return jpeg_support::SamplingProblem(cinfo);
 }
 
 // The reader's checks once the library has read the header: the same for the probe and the
@@ -166,7 +127,8 @@ void DecodeRows(jpeg_decompress_struct* cinfo, DibImage*& image, ImageReport& re
 }
 
 // Why the library stopped, from what its error manager kept of the error.
-void ReportLibraryError(j_decompress_ptr cinfo, const ScanLimit& scans, ImageReport& report) {
+void ReportLibraryError(j_decompress_ptr cinfo, const jpeg_support::ScanLimit& scans,
+                        ImageReport& report) {
     if (scans.exceeded) {
         report.status = ReadStatus::kTooManyScans;
         report.reason =
@@ -191,16 +153,12 @@ DibImage* ReadJpeg(const std::string& path, const ReadLimits& limits, ImageRepor
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr errorManager;
     cinfo.err = InitErrorManager(&errorManager);
-    ScanLimit scans;
-    scans.base.progress_monitor = CheckScanCount;
-    scans.maxScans = limits.maxProgressiveScans;
+    jpeg_support::ScanLimit scans;
 
     DibImage* image = nullptr;
     try {
         jpeg_create_decompress(&cinfo);
-        if (scans.maxScans > 0) {
-            cinfo.progress = &scans.base;
-        }
+        jpeg_support::AttachScanLimit(&cinfo, scans, limits.maxProgressiveScans);
         jpeg_stdio_src(&cinfo, file);
         jpeg_read_header(&cinfo, TRUE);
         if (CheckHeader(&cinfo, limits, report) && !headerOnly) {

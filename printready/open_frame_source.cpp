@@ -1,5 +1,5 @@
-// For now a frame is decoded whole by the application's loader (BMP, JPEG, PNG) and served from
-// memory; readers that decode row by row replace this file.
+// BMP and PNG frames are for now decoded whole by the application's loader and served from
+// memory; JPEG and TIFF frames have readers of their own that decode row by row.
 #include "printready/open_frame_source.h"
 
 #include <fcntl.h>
@@ -11,6 +11,8 @@
 
 #include "image/image_slot.h"
 #include "printready/dib_frame_source.h"
+#include "printready/jpeg_frame_source.h"
+#include "printready/tiff_frame_source.h"
 
 namespace printready {
 
@@ -41,9 +43,15 @@ std::unique_ptr<FrameSource> OpenFrameSource(const std::string& path, const Sour
     if (!error.empty()) {
         return nullptr;
     }
+    if (HasJpegSignature(path)) {
+        return OpenJpegFrameSource(path, limits, error);
+    }
+    if (HasTiffSignature(path)) {
+        return OpenTiffFrameSource(path, limits, error);
+    }
     ImageSlot slot;
     if (!slot.LoadImageFile(path) || slot.image == nullptr) {
-        error = "not a BMP, JPEG or PNG image it can read, or damaged";
+        error = "not a BMP, JPEG, PNG or TIFF image it can read, or damaged";
         return nullptr;
     }
     const std::uint64_t pixels = static_cast<std::uint64_t>(slot.image->Width()) *

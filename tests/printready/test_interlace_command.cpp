@@ -5,9 +5,11 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <tiffio.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -210,6 +212,87 @@ TEST_F(InterlaceCommandTest, WarnsWhenALensHasFewerDotsThanFrames) {
         Concat({"-o", output.string(), "--lpi", "60", "--dpi", "300", "--width", "1in"}, frames));
     EXPECT_EQ(quiet.exitCode, 0);
     EXPECT_EQ(quiet.err, "");
+}
+
+// Frame k as a TIFF file as a camera or renderer might write it: `bits` per sample, in strips or
+// tiles, and stored turned half way with the Orientation tag saying so.
+void WriteTiffFrame(const std::string& path, int k, int width, int height, int bits, bool tiled,
+                    bool turned) {
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tiff, nullptr);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, turned ? ORIENTATION_BOTRIGHT : ORIENTATION_TOPLEFT);
+    const int side = tiled ? 16 : 1;
+    if (tiled) {
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, 16u);
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, 16u);
+    } else {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 7u);
+    }
+    const int bytes = bits / 8;
+    for (int ty = 0; ty < height; ty += side) {
+        for (int tx = 0; tx < width; tx += (tiled ? side : width)) {
+            const int w = tiled ? side : width;
+            std::vector<std::uint8_t> block(static_cast<std::size_t>(w) * side * 3 * bytes);
+            for (int y = 0; y < side && ty + y < height; ++y) {
+                for (int x = 0; x < w && tx + x < width; ++x) {
+                    // The stored pixel (sx, sy) shows at (width-1-sx, height-1-sy) when turned.
+                    const int ux = turned ? width - 1 - (tx + x) : tx + x;
+                    const int uy = turned ? height - 1 - (ty + y) : ty + y;
+                    const Rgb c = Telltale(k, ux, uy);
+                    const std::uint8_t v[3] = {c.r, c.g, c.b};
+                    for (int s = 0; s < 3; ++s) {
+                        const std::size_t at = ((static_cast<std::size_t>(y) * w + x) * 3 + s);
+                        if (bits == 16) {
+                            const std::uint16_t wide = static_cast<std::uint16_t>(v[s] * 257);
+                            std::memcpy(&block[2 * at], &wide, 2);
+                        } else {
+                            block[at] = v[s];
+                        }
+                    }
+                }
+            }
+            const bool ok =
+                tiled
+                    ? TIFFWriteTile(tiff, block.data(), static_cast<std::uint32_t>(tx),
+                                    static_cast<std::uint32_t>(ty), 0, 0) >= 0
+                    : TIFFWriteScanline(tiff, block.data(), static_cast<std::uint32_t>(ty), 0) == 1;
+            ASSERT_TRUE(ok);
+        }
+    }
+    TIFFClose(tiff);
+}
+
+TEST_F(InterlaceCommandTest, TiffFramesGiveTheSamePrintAsTheSameFramesInBmp) {
+    const std::vector<std::string> bmpFrames = WriteFrames(3, 40, 30);
+    std::vector<std::string> tiffFrames;
+    const struct {
+        int bits;
+        bool tiled;
+        bool turned;
+    } layouts[] = {{8, false, false}, {16, true, false}, {8, false, true}};
+    for (int k = 0; k < 3; ++k) {
+        tiffFrames.push_back((dir_ / ("frame" + std::to_string(k) + ".tif")).string());
+        WriteTiffFrame(tiffFrames.back(), k, 40, 30, layouts[k].bits, layouts[k].tiled,
+                       layouts[k].turned);
+    }
+    const std::vector<std::string> job = {"--lpi", "60.12",   "--dpi", "300",        "--width",
+                                          "2in",   "--phase", "0.3",   "--sampling", "blend"};
+    const fs::path fromBmp = Out() / "from-bmp.bmp";
+    const fs::path fromTiff = Out() / "from-tiff.bmp";
+    const Outcome bmpRun = Run(Concat(Concat({"-o", fromBmp.string()}, job), bmpFrames));
+    ASSERT_EQ(bmpRun.exitCode, 0) << bmpRun.err;
+    const Outcome tiffRun = Run(Concat(Concat({"-o", fromTiff.string()}, job), tiffFrames));
+    ASSERT_EQ(tiffRun.exitCode, 0) << tiffRun.err;
+    EXPECT_EQ(tiffRun.err, "");
+    EXPECT_EQ(tiffRun.out, bmpRun.out);
+    EXPECT_EQ(ReadAll(fromTiff), ReadAll(fromBmp));
 }
 
 // --- Bad usage: status 2, the reason, and nothing written ----------------------------------------

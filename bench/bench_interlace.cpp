@@ -31,14 +31,10 @@ double Seconds(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-struct DibFree {
-    void operator()(DibImage* image) const { DibImage::Free(image); }
-};
-
 // Textured frames, different per frame.
-const std::vector<std::unique_ptr<DibImage, DibFree>>& Frames() {
+const std::vector<DibImagePtr>& Frames() {
     static const auto frames = [] {
-        std::vector<std::unique_ptr<DibImage, DibFree>> made;
+        std::vector<DibImagePtr> made;
         for (int k = 0; k < kFrames; ++k) {
             made.emplace_back(DibImage::Create(kWidth, kHeight));
             for (int row = 0; row < kHeight; ++row) {

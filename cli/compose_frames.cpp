@@ -19,10 +19,6 @@ namespace {
 constexpr std::uint32_t kWhite = 0x00FFFFFF;
 constexpr int kDecodeThreads = 2;  // the frames are decoded two at a time
 
-struct DibImageDeleter {
-    void operator()(DibImage* image) const { DibImage::Free(image); }
-};
-
 // Decodes the frames on up to kDecodeThreads threads. Each thread takes the next frame in
 // argument order, decodes it, copies its bands into the composite and frees it before it takes
 // another, so that no more than kDecodeThreads frames are held at once. Returns the index of the
@@ -49,8 +45,7 @@ int DecodeFrames(const CompositeRaster& composite, const std::vector<std::string
                     return;
                 }
                 ImageReport& report = reports[k];
-                std::unique_ptr<DibImage, DibImageDeleter> frame(
-                    ReadImageFile(frames[k], limits, report));
+                DibImagePtr frame(ReadImageFile(frames[k], limits, report));
                 if (frame &&
                     (frame->Width() != probed[k].width || frame->Height() != probed[k].height)) {
                     frame.reset();

@@ -35,10 +35,6 @@ constexpr std::uint8_t kColours[][3] = {
     {150, 80, 200}, {30, 190, 190}, {240, 120, 30}, {120, 120, 120},
 };
 
-struct DibImageDeleter {
-    void operator()(DibImage* image) const { DibImage::Free(image); }
-};
-
 void SetPixel(DibImage& image, int x, int y, const std::uint8_t rgb[3]) {
     std::uint8_t* pixel = image.StoredRow(image.Height() - 1 - y) + 3 * x;
     pixel[0] = rgb[2];
@@ -47,8 +43,8 @@ void SetPixel(DibImage& image, int x, int y, const std::uint8_t rgb[3]) {
 }
 
 // Frame `index` (0-based): its colour, a darker frame line, and its number (1-based) in white.
-std::unique_ptr<DibImage, DibImageDeleter> MakeFrame(int index, int width, int height) {
-    std::unique_ptr<DibImage, DibImageDeleter> image(DibImage::Create(width, height));
+DibImagePtr MakeFrame(int index, int width, int height) {
+    DibImagePtr image(DibImage::Create(width, height));
     if (!image) {
         return image;
     }

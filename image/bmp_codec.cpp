@@ -39,11 +39,6 @@ class FileDescriptor {
     int fd_;
 };
 
-struct ImageDeleter {
-    void operator()(DibImage* image) const { DibImage::Free(image); }
-};
-using ImagePtr = std::unique_ptr<DibImage, ImageDeleter>;
-
 // Reads up to `count` bytes at `offset`, retrying short reads and interruptions. Returns the
 // number of bytes delivered; fewer than `count` means the file ended or a read failed.
 std::size_t ReadAt(int fd, std::uint64_t offset, void* buffer, std::size_t count) {
@@ -299,7 +294,7 @@ DibImage* ReadBmp(const std::string& path, const ReadLimits& limits, ImageReport
         return nullptr;
     }
     // Zero-filled: rows a short file does not supply stay black.
-    ImagePtr image(DibImage::Create(header.width, header.height));
+    DibImagePtr image(DibImage::Create(header.width, header.height));
     if (!image) {
         report.OutOfMemory();
         return nullptr;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace dib {
 constexpr std::uint32_t kFileHeaderSize = 14;
@@ -74,6 +75,12 @@ struct DibImage {
         return Pixels() + static_cast<std::size_t>(index) * Stride();
     }
 };
+
+// Owns a block from DibImage::Create or a reader, and frees it with DibImage::Free.
+struct DibImageDeleter {
+    void operator()(DibImage* image) const { DibImage::Free(image); }
+};
+using DibImagePtr = std::unique_ptr<DibImage, DibImageDeleter>;
 
 // Reads the width and height fields of a 40-byte information header.
 std::int32_t InfoHeaderWidth(const std::uint8_t* infoHeader);

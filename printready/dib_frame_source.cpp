@@ -4,14 +4,8 @@ namespace printready {
 
 std::unique_ptr<DibFrameSource> DibFrameSource::Owning(DibImage* image) {
     auto source = std::make_unique<DibFrameSource>(*image);
-    source->owned_ = image;
+    source->owned_.reset(image);
     return source;
-}
-
-DibFrameSource::~DibFrameSource() {
-    if (owned_ != nullptr) {
-        DibImage::Free(owned_);
-    }
 }
 
 bool DibFrameSource::SkipRows(std::int32_t count) {

@@ -13,7 +13,6 @@ class DibFrameSource : public FrameSource {
     explicit DibFrameSource(const DibImage& image) : image_(&image) {}
     // Takes `image` (from DibImage::Create) and frees it with the source.
     static std::unique_ptr<DibFrameSource> Owning(DibImage* image);
-    ~DibFrameSource() override;
     DibFrameSource(const DibFrameSource&) = delete;
     DibFrameSource& operator=(const DibFrameSource&) = delete;
 
@@ -25,7 +24,7 @@ class DibFrameSource : public FrameSource {
 
   private:
     const DibImage* image_;
-    DibImage* owned_ = nullptr;
+    DibImagePtr owned_;
     std::int32_t nextRow_ = 0;
     std::string error_;
 };

@@ -43,10 +43,7 @@ namespace fixtures {
 using Bytes = std::vector<std::uint8_t>;
 
 // Owns a raster from DibImage::Create or a reader.
-struct ImageDeleter {
-    void operator()(DibImage* image) const { DibImage::Free(image); }
-};
-using ImagePtr = std::unique_ptr<DibImage, ImageDeleter>;
+using ImagePtr = DibImagePtr;
 
 // A fresh directory under $TMPDIR (or /tmp), removed with everything in it on destruction.
 class TempDir {

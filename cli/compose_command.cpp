@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -21,10 +20,8 @@
 #include "document/band_interlacer.h"
 #include "document/composition_settings.h"
 #include "document/output_geometry.h"
-#include "image/bmp_codec.h"
 #include "image/dib_image.h"
-#include "image/jpeg_codec.h"
-#include "image/png_codec.h"
+#include "image/image_formats.h"
 #include "image/safe_file.h"
 
 namespace {
@@ -44,7 +41,7 @@ struct LengthOption {
 
 struct ComposeOptions {
     std::string output;
-    int format = kSaveNone;
+    ImageFormat format = ImageFormat::kNone;
     double lensPitch = 30.0;
     int pixelsPerLens = 1;
     int direction = kLensVertical;
@@ -54,31 +51,10 @@ struct ComposeOptions {
     std::vector<std::string> frames;
 };
 
-std::string Lowercase(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
-// The save format named by the output's extension, or kSaveNone.
-int FormatFromExtension(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        return kSaveNone;
-    }
-    const std::string extension = Lowercase(path.substr(dot + 1));
-    if (extension == "bmp") {
-        return kSaveBmp;
-    }
-    if (extension == "png") {
-        return kSavePng;
-    }
-    if (extension == "jpg" || extension == "jpeg") {
-        return kSaveJpeg;
-    }
-    return kSaveNone;
+// `format` when the composite can be saved in it, or kNone.
+ImageFormat Savable(ImageFormat format) {
+    const ImageFormatInfo* info = FindImageFormat(format);
+    return info != nullptr && info->imageWriter ? format : ImageFormat::kNone;
 }
 
 std::optional<UsageError> ParseLengthOption(const std::string& name, const std::string& text,
@@ -122,14 +98,8 @@ std::optional<UsageError> ParseComposeOptions(const std::vector<std::string>& ar
             options.output = value;
             outputGiven = true;
         } else if (name == "format") {
-            const std::string format = Lowercase(value);
-            if (format == "bmp") {
-                options.format = kSaveBmp;
-            } else if (format == "png") {
-                options.format = kSavePng;
-            } else if (format == "jpeg" || format == "jpg") {
-                options.format = kSaveJpeg;
-            } else {
+            options.format = Savable(ImageFormatNamed(value));
+            if (options.format == ImageFormat::kNone) {
                 return UsageError{"--format: '" + value + "' is not bmp, png or jpeg"};
             }
         } else if (name == "lpi") {
@@ -174,9 +144,9 @@ std::optional<UsageError> ParseComposeOptions(const std::vector<std::string>& ar
         return UsageError{"no frames given"};
     }
     options.frames = parsed.operands;
-    if (options.format == kSaveNone) {
-        options.format = FormatFromExtension(options.output);
-        if (options.format == kSaveNone) {
+    if (options.format == ImageFormat::kNone) {
+        options.format = Savable(ImageFormatOfPath(options.output));
+        if (options.format == ImageFormat::kNone) {
             return UsageError{"cannot tell the format from '" + options.output +
                               "': use .bmp, .png, .jpg or .jpeg, or --format"};
         }
@@ -193,9 +163,9 @@ struct Resolution {
     const char* unit = "";
 };
 
-Resolution RecordedResolution(int format, int w, int h, PhysicalSize size) {
+Resolution RecordedResolution(ImageFormat format, int w, int h, PhysicalSize size) {
     Resolution resolution;
-    if (format == kSaveJpeg) {
+    if (format == ImageFormat::kJpeg) {
         // JFIF density in dots per centimetre, 16-bit fields.
         resolution.x = MulDiv(w, 1000, size.width);
         resolution.y = MulDiv(h, 1000, size.height);
@@ -245,10 +215,6 @@ class TerminationSignalsDeferred {
     sigset_t previous_;
 };
 
-struct DibImageDeleter {
-    void operator()(DibImage* image) const { DibImage::Free(image); }
-};
-
 // The frame the output names, or -1: saving there would replace a frame with the composite.
 int FrameNamedByOutput(const std::string& output, const std::vector<std::string>& frames) {
     struct stat target;
@@ -265,34 +231,12 @@ int FrameNamedByOutput(const std::string& output, const std::vector<std::string>
     return -1;
 }
 
-bool WriteOutput(int format, const DibImage& image, const std::string& path, PhysicalSize size,
-                 std::string& error) {
-    const std::uint8_t* header = image.InfoHeader();
-    const std::uint8_t* pixels = image.Pixels();
-    switch (format) {
-        case kSaveBmp:
-            return WriteBmpFile(header, pixels, path, size, error);
-        case kSavePng:
-            return WritePngFile(header, pixels, path, size, error);
-        case kSaveJpeg:
-            return WriteJpegFile(header, pixels, path, size, error);
-        default:
-            error = "no format to write";
-            return false;
-    }
-}
-
 }  // namespace
 
 int RunCompose(const std::vector<std::string>& args) {
-    for (const std::string& arg : args) {
-        if (arg == "--help" || arg == "-h") {
-            PrintHelp(stdout);
-            return kExitOk;
-        }
-        if (arg == "--") {
-            break;
-        }
+    if (AsksForHelp(args)) {
+        PrintHelp(stdout);
+        return kExitOk;
     }
     ComposeOptions options;
     if (auto error = ParseComposeOptions(args, options)) {
@@ -350,7 +294,7 @@ int RunCompose(const std::vector<std::string>& args) {
 
     // The block's size is checked above: a null block means that memory ran out. Its pages stay
     // untouched until a frame's bands arrive.
-    std::unique_ptr<DibImage, DibImageDeleter> composite(DibImage::Create(width, height));
+    DibImagePtr composite(DibImage::Create(width, height));
     if (!composite) {
         return ReportOutOfMemory();
     }
@@ -364,7 +308,8 @@ int RunCompose(const std::vector<std::string>& args) {
     std::string error;
     {
         TerminationSignalsDeferred deferred;
-        written = WriteOutput(options.format, *composite, options.output, physical, error);
+        written = WriteImageFile(options.format, composite->InfoHeader(), composite->Pixels(),
+                                 options.output, physical, error);
     }
     if (!written) {
         std::fprintf(stderr, "%s: cannot be written: %s\n", Printable(options.output).c_str(),

@@ -7,38 +7,13 @@
 namespace {
 
 using printready::OutputFormat;
+using printready::OutputFormatOf;
 
 std::string Lowercase(std::string text) {
     for (char& c : text) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return text;
-}
-
-std::optional<OutputFormat> FormatNamed(const std::string& name) {
-    const std::string lower = Lowercase(name);
-    if (lower == "tif" || lower == "tiff") {
-        return OutputFormat::kTiff;
-    }
-    if (lower == "png") {
-        return OutputFormat::kPng;
-    }
-    if (lower == "jpg" || lower == "jpeg") {
-        return OutputFormat::kJpeg;
-    }
-    if (lower == "bmp") {
-        return OutputFormat::kBmp;
-    }
-    return std::nullopt;
-}
-
-std::optional<OutputFormat> FormatFromExtension(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        return std::nullopt;
-    }
-    return FormatNamed(path.substr(dot + 1));
 }
 
 }  // namespace
@@ -107,7 +82,7 @@ std::optional<UsageError> TakeOutputOption(const ParsedOption& option, OutputOpt
         }
         options.output = value;
     } else if (name == "format") {
-        options.formatGiven = FormatNamed(value);
+        options.formatGiven = OutputFormatOf(ImageFormatNamed(value));
         if (!options.formatGiven) {
             return UsageError{"--format: '" + value + "' is not tiff, png, jpeg or bmp"};
         }
@@ -142,7 +117,7 @@ std::optional<UsageError> FinishOutputOptions(OutputOptions& options) {
     }
     std::optional<OutputFormat> format = options.formatGiven;
     if (!format) {
-        format = FormatFromExtension(options.output);
+        format = OutputFormatOf(ImageFormatOfPath(options.output));
         if (!format) {
             return UsageError{"cannot tell the format from '" + options.output +
                               "': use .tif, .tiff, .png, .jpg, .jpeg or .bmp, or --format"};

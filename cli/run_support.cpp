@@ -81,20 +81,6 @@ class ProgressLine {
     int last_ = -1;
 };
 
-const char* FormatName(printready::OutputFormat format) {
-    switch (format) {
-        case printready::OutputFormat::kTiff:
-            return "TIFF";
-        case printready::OutputFormat::kPng:
-            return "PNG";
-        case printready::OutputFormat::kJpeg:
-            return "JPEG";
-        case printready::OutputFormat::kBmp:
-            return "BMP";
-    }
-    return "";
-}
-
 double InUnit(double inches, int unit) {
     return unit == kUnitMillimetre   ? inches * 25.4
            : unit == kUnitCentimetre ? inches * 2.54
@@ -120,9 +106,10 @@ std::string OutputPlaceProblem(const std::string& output) {
 
 std::optional<UsageError> CheckOutputFits(const printready::OutputSpec& spec) {
     if (const std::string problem = printready::CheckOutputSpec(spec); !problem.empty()) {
-        return UsageError{std::string("a ") + FormatName(spec.format) + " file cannot hold " +
-                          std::to_string(spec.width) + " x " + std::to_string(spec.height) +
-                          " dots: " + problem};
+        return UsageError{std::string("a ") +
+                          ImageFormatName(printready::ImageFormatOf(spec.format)) +
+                          " file cannot hold " + std::to_string(spec.width) + " x " +
+                          std::to_string(spec.height) + " dots: " + problem};
     }
     return std::nullopt;
 }

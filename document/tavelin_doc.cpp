@@ -5,9 +5,7 @@
 #include <algorithm>
 
 #include "document/output_geometry.h"
-#include "image/bmp_codec.h"
-#include "image/jpeg_codec.h"
-#include "image/png_codec.h"
+#include "image/image_formats.h"
 
 CTavelinDoc::CTavelinDoc() = default;
 
@@ -65,16 +63,9 @@ bool CTavelinDoc::SaveImage(int index, const std::string& path, int format) {
     // The resolution always comes from the finished size, whichever image is saved.
     const PhysicalSize physicalSize = FinishedSizeForSave(m_settings);
     const DibImage& image = *slot->image;
-    switch (format) {
-        case kSaveBmp:
-            return WriteBmpFile(image.InfoHeader(), image.Pixels(), path, physicalSize);
-        case kSavePng:
-            return WritePngFile(image.InfoHeader(), image.Pixels(), path, physicalSize);
-        case kSaveJpeg:
-            return WriteJpegFile(image.InfoHeader(), image.Pixels(), path, physicalSize);
-        default:
-            return false;
-    }
+    std::string error;
+    return WriteImageFile(ImageFormatOfSaveFilter(format), image.InfoHeader(), image.Pixels(), path,
+                          physicalSize, error);
 }
 
 std::pair<int, int> CTavelinDoc::GetMaxSourceSize() const {

@@ -42,6 +42,7 @@ ImageReport ProbeImageFile(const std::string& path, const ReadLimits& limits) {
             return ProbeJpegFile(path, limits);
         case ImageFormat::kPng:
             return ProbePngFile(path, limits);
+        case ImageFormat::kTiff:
         case ImageFormat::kNone:
             break;
     }
@@ -56,6 +57,7 @@ DibImage* ReadImageFile(const std::string& path, const ReadLimits& limits, Image
             return ReadJpegFile(path, limits, report);
         case ImageFormat::kPng:
             return ReadPngFile(path, limits, report);
+        case ImageFormat::kTiff:
         case ImageFormat::kNone:
             break;
     }

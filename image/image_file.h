@@ -5,9 +5,8 @@
 #include <string>
 
 #include "image/dib_image.h"
+#include "image/image_formats.h"
 #include "image/image_report.h"
-
-enum class ImageFormat { kNone, kBmp, kJpeg, kPng };
 
 // The format ImageSlot::LoadImageFile reads the file as: IsBmpFile, IsJpegFile, IsPngFile in turn.
 ImageFormat ImageFileFormat(const std::string& path);

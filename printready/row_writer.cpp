@@ -19,20 +19,6 @@ std::string Grouped(std::int64_t value) {
     return value < 0 ? "-" + digits : digits;
 }
 
-const char* FormatName(OutputFormat format) {
-    switch (format) {
-        case OutputFormat::kTiff:
-            return "TIFF";
-        case OutputFormat::kPng:
-            return "PNG";
-        case OutputFormat::kJpeg:
-            return "JPEG";
-        case OutputFormat::kBmp:
-            return "BMP";
-    }
-    return "this format";
-}
-
 // `limit` dots a side, said as `format` says it (a sentence with "%s" where the limit goes).
 std::string SideLimit(const OutputSpec& spec, std::int64_t limit, const std::string& sentence) {
     if (spec.width <= limit && spec.height <= limit) {
@@ -47,9 +33,9 @@ std::string DpiLimit(const OutputSpec& spec, std::int64_t maxDpi, const char* fi
     if (spec.dpiX <= maxDpi && spec.dpiY <= maxDpi) {
         return {};
     }
-    return std::string(FormatName(spec.format)) + " records at most " + Grouped(maxDpi) +
-           " dots per inch in its " + field + "; asked for " + std::to_string(spec.dpiX) + " x " +
-           std::to_string(spec.dpiY) + ".";
+    return std::string(ImageFormatName(ImageFormatOf(spec.format))) + " records at most " +
+           Grouped(maxDpi) + " dots per inch in its " + field + "; asked for " +
+           std::to_string(spec.dpiX) + " x " + std::to_string(spec.dpiY) + ".";
 }
 
 constexpr std::int64_t kInt32Max = 0x7FFFFFFF;
@@ -60,6 +46,14 @@ static_assert(DotsPerMetre(kMaxDpiPerMetreField) <= kInt32Max &&
               DotsPerMetre(kMaxDpiPerMetreField + 1) > kInt32Max);
 
 }  // namespace
+
+std::optional<OutputFormat> OutputFormatOf(ImageFormat format) {
+    const ImageFormatInfo* info = FindImageFormat(format);
+    if (info == nullptr || !info->rowWriter) {
+        return std::nullopt;
+    }
+    return static_cast<OutputFormat>(format);
+}
 
 std::string CheckOutputSpec(const OutputSpec& spec) {
     if (spec.width < 1 || spec.height < 1) {

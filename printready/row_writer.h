@@ -6,11 +6,28 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "image/image_formats.h"
 
 namespace printready {
 
-enum class OutputFormat { kTiff, kPng, kJpeg, kBmp };
+// The formats the engine writes: those of the image format table with a row writer, numbered as
+// the table numbers them.
+enum class OutputFormat {
+    kTiff = static_cast<int>(ImageFormat::kTiff),
+    kPng = static_cast<int>(ImageFormat::kPng),
+    kJpeg = static_cast<int>(ImageFormat::kJpeg),
+    kBmp = static_cast<int>(ImageFormat::kBmp),
+};
+
+inline ImageFormat ImageFormatOf(OutputFormat format) {
+    return static_cast<ImageFormat>(format);
+}
+
+// The output format `format` is, or nothing when the engine does not write it.
+std::optional<OutputFormat> OutputFormatOf(ImageFormat format);
 enum class TiffCompression { kNone, kDeflate, kLzw };
 
 struct OutputSpec {

@@ -18,6 +18,7 @@
 #include "dialogs/size_calculator_dialog.h"
 #include "dialogs/ui_services.h"
 #include "document/tavelin_doc.h"
+#include "image/image_formats.h"
 #include "view/pagination.h"
 
 namespace {
@@ -315,19 +316,11 @@ void CTavelinView::OnFileSaveAs() {
     // The filter chosen decides the format; the extension typed does not.
     const int format = chosen.filterIndex;
     if (QFileInfo(path).suffix().isEmpty()) {
-        switch (format) {
-            case kSaveBmp:
-                path += QStringLiteral(".bmp");
-                break;
-            case kSavePng:
-                path += QStringLiteral(".png");
-                break;
-            case kSaveJpeg:
-                path += QStringLiteral(".jpg");
-                break;
-            default:
-                return;
+        const ImageFormatInfo* info = FindImageFormat(ImageFormatOfSaveFilter(format));
+        if (info == nullptr) {
+            return;
         }
+        path += QLatin1Char('.') + QLatin1String(info->extensions[0]);
     }
     // The question is asked about the name that is written, extension included, so that no
     // existing file is replaced without asking.

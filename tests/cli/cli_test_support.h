@@ -25,6 +25,7 @@
 
 #include "image/bmp_codec.h"
 #include "image/dib_image.h"
+#include "image/image_formats.h"
 #include "image/jpeg_codec.h"
 #include "image/png_codec.h"
 #include "tests/image/fixtures.h"
@@ -72,10 +73,7 @@ inline Bytes BmpOfSize(std::int32_t width, std::int32_t height) {
     return fixtures::BuildBmp(parts);
 }
 
-struct DibDeleter {
-    void operator()(DibImage* image) const { DibImage::Free(image); }
-};
-using DibPtr = std::unique_ptr<DibImage, DibDeleter>;
+using DibPtr = DibImagePtr;
 
 // A frame whose pixels tell where they came from: blue is the frame's number, green and red
 // follow x and y, so a band taken from the wrong frame or the wrong place shows at once.
@@ -95,15 +93,11 @@ inline DibPtr MakeFrame(int frame, int width, int height) {
 enum class Kind { kBmp, kPng, kJpeg };
 
 inline bool WriteImage(Kind kind, const DibImage& image, const fs::path& path) {
-    switch (kind) {
-        case Kind::kBmp:
-            return WriteBmpFile(image.InfoHeader(), image.Pixels(), path.string(), {});
-        case Kind::kPng:
-            return WritePngFile(image.InfoHeader(), image.Pixels(), path.string(), {});
-        case Kind::kJpeg:
-            return WriteJpegFile(image.InfoHeader(), image.Pixels(), path.string(), {});
-    }
-    return false;
+    static const ImageFormat kFormats[] = {ImageFormat::kBmp, ImageFormat::kPng,
+                                           ImageFormat::kJpeg};
+    std::string error;
+    return WriteImageFile(kFormats[static_cast<int>(kind)], image.InfoHeader(), image.Pixels(),
+                          path.string(), {}, error);
 }
 
 // The program's name and `args` as the null-terminated vector execv and posix_spawn take.

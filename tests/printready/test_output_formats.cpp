@@ -25,6 +25,20 @@ OutputSpec MakeSpec(OutputFormat format, std::int64_t width, std::int64_t height
     return spec;
 }
 
+// The engine's formats are the table's formats with a row writer, and map both ways.
+TEST(OutputFormat, IsTheTablesFormatsWithARowWriter) {
+    for (const ImageFormatInfo& info : kImageFormats) {
+        const std::optional<OutputFormat> output = printready::OutputFormatOf(info.format);
+        ASSERT_EQ(output.has_value(), info.rowWriter) << info.name;
+        if (output) {
+            EXPECT_EQ(printready::ImageFormatOf(*output), info.format) << info.name;
+        }
+    }
+    EXPECT_FALSE(printready::OutputFormatOf(ImageFormat::kNone));
+    EXPECT_EQ(printready::ImageFormatOf(OutputFormat::kTiff), ImageFormat::kTiff);
+    EXPECT_EQ(printready::ImageFormatOf(OutputFormat::kBmp), ImageFormat::kBmp);
+}
+
 // Each limit at its last accepted value and its first refused one. `refusal` is a piece of the
 // reason that must be given, empty where the spec is accepted.
 TEST(CheckOutputSpec, RefusesWhatTheFormatCannotHold) {

@@ -1,0 +1,89 @@
+#include "image/image_formats.h"
+
+#include <algorithm>
+
+#include "image/bmp_codec.h"
+#include "image/jpeg_codec.h"
+#include "image/png_codec.h"
+
+const ImageFormatInfo kImageFormats[4] = {
+    {ImageFormat::kBmp, "BMP", {"bmp", nullptr}, 1, "*.bmp", true, true},
+    {ImageFormat::kPng, "PNG", {"png", nullptr}, 2, "*.png", true, true},
+    {ImageFormat::kJpeg, "JPEG", {"jpg", "jpeg"}, 3, "*.jpg; *.jpeg", true, true},
+    {ImageFormat::kTiff, "TIFF", {"tif", "tiff"}, 0, nullptr, false, true},
+};
+
+namespace {
+
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Compares without regard to ASCII case, whatever the locale.
+bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return AsciiLower(x) == AsciiLower(y);
+           });
+}
+
+}  // namespace
+
+const ImageFormatInfo* FindImageFormat(ImageFormat format) {
+    for (const ImageFormatInfo& info : kImageFormats) {
+        if (info.format == format) {
+            return &info;
+        }
+    }
+    return nullptr;
+}
+
+const char* ImageFormatName(ImageFormat format) {
+    const ImageFormatInfo* info = FindImageFormat(format);
+    return info != nullptr ? info->name : "";
+}
+
+ImageFormat ImageFormatNamed(const std::string& name) {
+    for (const ImageFormatInfo& info : kImageFormats) {
+        for (const char* extension : info.extensions) {
+            if (extension != nullptr && EqualIgnoringCase(extension, name)) {
+                return info.format;
+            }
+        }
+    }
+    return ImageFormat::kNone;
+}
+
+ImageFormat ImageFormatOfPath(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return ImageFormat::kNone;
+    }
+    return ImageFormatNamed(path.substr(dot + 1));
+}
+
+ImageFormat ImageFormatOfSaveFilter(int index) {
+    for (const ImageFormatInfo& info : kImageFormats) {
+        if (index > 0 && info.saveFilterIndex == index) {
+            return info.format;
+        }
+    }
+    return ImageFormat::kNone;
+}
+
+bool WriteImageFile(ImageFormat format, const std::uint8_t* header, const std::uint8_t* pixels,
+                    const std::string& path, PhysicalSize physicalSize, std::string& error) {
+    switch (format) {
+        case ImageFormat::kBmp:
+            return WriteBmpFile(header, pixels, path, physicalSize, error);
+        case ImageFormat::kPng:
+            return WritePngFile(header, pixels, path, physicalSize, error);
+        case ImageFormat::kJpeg:
+            return WriteJpegFile(header, pixels, path, physicalSize, error);
+        case ImageFormat::kTiff:
+        case ImageFormat::kNone:
+            break;
+    }
+    error = "no format to write";
+    return false;
+}

@@ -32,6 +32,18 @@ const OptionSpec* FindShort(const std::vector<OptionSpec>& specs, char name) {
 
 }  // namespace
 
+bool AsksForHelp(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            return true;
+        }
+        if (arg == "--") {
+            break;
+        }
+    }
+    return false;
+}
+
 std::optional<UsageError> ParseCommandLine(const std::vector<std::string>& args,
                                            const std::vector<OptionSpec>& specs,
                                            ParsedCommandLine& parsed) {

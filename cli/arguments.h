@@ -39,6 +39,10 @@ std::optional<UsageError> ParseCommandLine(const std::vector<std::string>& args,
                                            const std::vector<OptionSpec>& specs,
                                            ParsedCommandLine& parsed);
 
+// True when --help or -h stands among `args` before any "--": it wins over every other word, even
+// one that would be a usage error.
+bool AsksForHelp(const std::vector<std::string>& args);
+
 // A decimal number: the whole text, finite, "." as decimal point, an optional exponent, no
 // leading or trailing blanks. False for anything else.
 bool ParseDecimal(const std::string& text, double& value);

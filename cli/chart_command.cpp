@@ -47,18 +47,6 @@ const char kOrderUsage[] =
     "  --frames N               2 to 16 frames; frame k has its own colour and the number k+1\n"
     "  The other options are those of `interlace`, with the same meaning and the same profile.\n";
 
-bool AsksForHelp(const std::vector<std::string>& args) {
-    for (const std::string& arg : args) {
-        if (arg == "--help" || arg == "-h") {
-            return true;
-        }
-        if (arg == "--") {
-            break;
-        }
-    }
-    return false;
-}
-
 // What both charts take besides their own options: the output and the chart's size.
 struct ChartCommon {
     OutputOptions out;

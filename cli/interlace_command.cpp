@@ -50,14 +50,9 @@ std::vector<std::unique_ptr<FrameSource>> OpenFrames(const std::vector<std::stri
 }  // namespace
 
 int RunInterlace(const std::vector<std::string>& args) {
-    for (const std::string& arg : args) {
-        if (arg == "--help" || arg == "-h") {
-            PrintHelp(stdout);
-            return kExitOk;
-        }
-        if (arg == "--") {
-            break;
-        }
+    if (AsksForHelp(args)) {
+        PrintHelp(stdout);
+        return kExitOk;
     }
     InterlaceOptions options;
     if (auto error = ParseInterlaceOptions(args, options)) {

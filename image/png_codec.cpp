@@ -229,22 +229,15 @@ bool WritePngFile(const std::uint8_t* header, const std::uint8_t* pixels, const 
 
 bool WritePngFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
                   PhysicalSize physicalSize, std::string& error) {
-    error.clear();
-    if (!IsRgb24InfoHeader(header)) {
-        error = "the image is not a 24-bit raster";
+    // The new file is written beside the target and moved over it only when the library has
+    // finished; a failed save leaves whatever was at the target untouched and nothing behind.
+    SafeFileWriter output(path);
+    std::FILE* file = OpenRgb24Stream(header, output, error);
+    if (file == nullptr) {
         return false;
     }
     const std::int32_t width = InfoHeaderWidth(header);
     const std::int32_t height = InfoHeaderHeight(header);
-
-    // The new file is written beside the target and moved over it only when the library has
-    // finished; a failed save leaves whatever was at the target untouched and nothing behind.
-    SafeFileWriter output(path);
-    std::FILE* file = output.OpenStream();
-    if (file == nullptr) {
-        error = output.Error();
-        return false;
-    }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr) {
         error = "out of memory";

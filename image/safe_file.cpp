@@ -13,6 +13,8 @@
 #include <random>
 #include <utility>
 
+#include "image/dib_image.h"
+
 namespace {
 
 constexpr int kMaxLinks = 40;  // the kernel's own limit on links in one lookup
@@ -416,4 +418,17 @@ void SafeFileWriter::Discard() {
     }
     unnamed_ = false;
     inPlace_ = false;
+}
+
+std::FILE* OpenRgb24Stream(const std::uint8_t* header, SafeFileWriter& output, std::string& error) {
+    error.clear();
+    if (!IsRgb24InfoHeader(header)) {
+        error = "the image is not a 24-bit raster";
+        return nullptr;
+    }
+    std::FILE* file = output.OpenStream();
+    if (file == nullptr) {
+        error = output.Error();
+    }
+    return file;
 }

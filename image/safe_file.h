@@ -13,6 +13,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -78,3 +79,7 @@ class SafeFileWriter {
     std::FILE* stream_ = nullptr;  // over fd_, which it never closes
     std::string error_;
 };
+
+// How the JPEG and PNG writers begin: `header` must describe a 24-bit raster (IsRgb24InfoHeader),
+// then `output`'s stream is opened. The stream, or null with `error` saying why.
+std::FILE* OpenRgb24Stream(const std::uint8_t* header, SafeFileWriter& output, std::string& error);

@@ -29,6 +29,11 @@ inline bool ReadFileHead(const std::string& path, std::uint8_t* head, std::size_
     return read;
 }
 
+// Why a picture of `pixels` is refused under a limit of `limit` pixels.
+inline std::string PixelLimitText(std::uint64_t pixels, std::uint64_t limit) {
+    return std::to_string(pixels) + " pixels, more than the limit of " + std::to_string(limit);
+}
+
 // Opens a `Reader` (a FrameSource with Open(path, limits) and Orientation()) over `path` and
 // hands out its picture upright; null with `error` set when it cannot be opened.
 template <class Reader>

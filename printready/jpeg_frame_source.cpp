@@ -59,10 +59,6 @@ void FailOnLostData(j_common_ptr cinfo, int level) {
     }
 }
 
-std::string PixelLimitText(std::uint64_t pixels, std::uint64_t limit) {
-    return std::to_string(pixels) + " pixels, more than the limit of " + std::to_string(limit);
-}
-
 class JpegFrameSource final : public FrameSource {
   public:
     JpegFrameSource() = default;

@@ -11,6 +11,7 @@
 
 #include "image/image_slot.h"
 #include "printready/dib_frame_source.h"
+#include "printready/frame_file.h"
 #include "printready/jpeg_frame_source.h"
 #include "printready/tiff_frame_source.h"
 
@@ -57,8 +58,7 @@ std::unique_ptr<FrameSource> OpenFrameSource(const std::string& path, const Sour
     const std::uint64_t pixels = static_cast<std::uint64_t>(slot.image->Width()) *
                                  static_cast<std::uint64_t>(slot.image->Height());
     if (pixels > limits.maxPixels) {
-        error = std::to_string(pixels) + " pixels, more than the limit of " +
-                std::to_string(limits.maxPixels);
+        error = PixelLimitText(pixels, limits.maxPixels);
         return nullptr;
     }
     // The slot gives up its block to the source.

@@ -60,10 +60,6 @@ void Unpack(const std::uint8_t* packed, int bits, std::size_t count, std::uint16
     }
 }
 
-std::string PixelLimitText(std::uint64_t pixels, std::uint64_t limit) {
-    return std::to_string(pixels) + " pixels, more than the limit of " + std::to_string(limit);
-}
-
 class TiffFrameSource final : public FrameSource {
   public:
     TiffFrameSource() = default;

@@ -54,7 +54,7 @@ struct ComposeOptions {
 // `format` when the composite can be saved in it, or kNone.
 ImageFormat Savable(ImageFormat format) {
     const ImageFormatInfo* info = FindImageFormat(format);
-    return info != nullptr && info->imageWriter ? format : ImageFormat::kNone;
+    return info != nullptr && info->write != nullptr ? format : ImageFormat::kNone;
 }
 
 std::optional<UsageError> ParseLengthOption(const std::string& name, const std::string& text,

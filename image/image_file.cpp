@@ -35,32 +35,16 @@ ImageFormat ImageFileFormat(const std::string& path) {
 }
 
 ImageReport ProbeImageFile(const std::string& path, const ReadLimits& limits) {
-    switch (ImageFileFormat(path)) {
-        case ImageFormat::kBmp:
-            return ProbeBmpFile(path, limits);
-        case ImageFormat::kJpeg:
-            return ProbeJpegFile(path, limits);
-        case ImageFormat::kPng:
-            return ProbePngFile(path, limits);
-        case ImageFormat::kTiff:
-        case ImageFormat::kNone:
-            break;
-    }
-    return Unrecognised(path);
+    const ImageFormatInfo* info = FindImageFormat(ImageFileFormat(path));
+    return info != nullptr && info->probe != nullptr ? info->probe(path, limits)
+                                                     : Unrecognised(path);
 }
 
 DibImage* ReadImageFile(const std::string& path, const ReadLimits& limits, ImageReport& report) {
-    switch (ImageFileFormat(path)) {
-        case ImageFormat::kBmp:
-            return ReadBmpFile(path, limits, report);
-        case ImageFormat::kJpeg:
-            return ReadJpegFile(path, limits, report);
-        case ImageFormat::kPng:
-            return ReadPngFile(path, limits, report);
-        case ImageFormat::kTiff:
-        case ImageFormat::kNone:
-            break;
+    const ImageFormatInfo* info = FindImageFormat(ImageFileFormat(path));
+    if (info == nullptr || info->read == nullptr) {
+        report = Unrecognised(path);
+        return nullptr;
     }
-    report = Unrecognised(path);
-    return nullptr;
+    return info->read(path, limits, report);
 }

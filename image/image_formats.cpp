@@ -6,12 +6,19 @@
 #include "image/jpeg_codec.h"
 #include "image/png_codec.h"
 
+// clang-format off
 const ImageFormatInfo kImageFormats[4] = {
-    {ImageFormat::kBmp, "BMP", {"bmp", nullptr}, 1, "*.bmp", true, true},
-    {ImageFormat::kPng, "PNG", {"png", nullptr}, 2, "*.png", true, true},
-    {ImageFormat::kJpeg, "JPEG", {"jpg", "jpeg"}, 3, "*.jpg; *.jpeg", true, true},
-    {ImageFormat::kTiff, "TIFF", {"tif", "tiff"}, 0, nullptr, false, true},
+    {ImageFormat::kBmp, "BMP", {"bmp", nullptr}, 1, "*.bmp",
+     ProbeBmpFile, ReadBmpFile, WriteBmpFile, true},
+    {ImageFormat::kPng, "PNG", {"png", nullptr}, 2, "*.png",
+     ProbePngFile, ReadPngFile, WritePngFile, true},
+    {ImageFormat::kJpeg, "JPEG", {"jpg", "jpeg"}, 3, "*.jpg; *.jpeg",
+     ProbeJpegFile, ReadJpegFile, WriteJpegFile, true},
+    // Read and written by the print-ready engine only.
+    {ImageFormat::kTiff, "TIFF", {"tif", "tiff"}, 0, nullptr,
+     nullptr, nullptr, nullptr, true},
 };
+// clang-format on
 
 namespace {
 
@@ -73,16 +80,9 @@ ImageFormat ImageFormatOfSaveFilter(int index) {
 
 bool WriteImageFile(ImageFormat format, const std::uint8_t* header, const std::uint8_t* pixels,
                     const std::string& path, PhysicalSize physicalSize, std::string& error) {
-    switch (format) {
-        case ImageFormat::kBmp:
-            return WriteBmpFile(header, pixels, path, physicalSize, error);
-        case ImageFormat::kPng:
-            return WritePngFile(header, pixels, path, physicalSize, error);
-        case ImageFormat::kJpeg:
-            return WriteJpegFile(header, pixels, path, physicalSize, error);
-        case ImageFormat::kTiff:
-        case ImageFormat::kNone:
-            break;
+    const ImageFormatInfo* info = FindImageFormat(format);
+    if (info != nullptr && info->write != nullptr) {
+        return info->write(header, pixels, path, physicalSize, error);
     }
     error = "no format to write";
     return false;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "image/dib_image.h"
+#include "image/image_report.h"
 #include "image/physical_size.h"
 
 enum class ImageFormat { kNone, kBmp, kJpeg, kPng, kTiff };
@@ -19,8 +21,13 @@ struct ImageFormatInfo {
     // number; 0 when the dialog does not offer it.
     int saveFilterIndex;
     const char* saveFilterPatterns;  // that entry's patterns in the dialog's filter text
-    bool imageWriter;                // WriteImageFile writes it from a whole image in memory
-    bool rowWriter;                  // the print-ready engine writes it row by row
+    // The codec's header probe and reader (see image_file.h), and its writer of a whole image in
+    // memory (WriteImageFile); null where this layer has none.
+    ImageReport (*probe)(const std::string& path, const ReadLimits& limits);
+    DibImage* (*read)(const std::string& path, const ReadLimits& limits, ImageReport& report);
+    bool (*write)(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
+                  PhysicalSize physicalSize, std::string& error);
+    bool rowWriter;  // the print-ready engine writes it row by row
 };
 
 // Every format, kNone aside.
@@ -42,7 +49,7 @@ ImageFormat ImageFormatOfPath(const std::string& path);
 ImageFormat ImageFormatOfSaveFilter(int index);
 
 // Writes the raster described by `header` (a 40-byte information header, any colour table after
-// it) and `pixels` (bottom row first) with `format`'s writer, as WriteBmpFile, WriteJpegFile and
-// WritePngFile do. False with `error` set for a format without such a writer.
+// it) and `pixels` (bottom row first) with `format`'s writer (WriteBmpFile, WriteJpegFile,
+// WritePngFile). False with `error` set for a format without one.
 bool WriteImageFile(ImageFormat format, const std::uint8_t* header, const std::uint8_t* pixels,
                     const std::string& path, PhysicalSize physicalSize, std::string& error);

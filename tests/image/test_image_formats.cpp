@@ -63,7 +63,7 @@ TEST(ImageFormats, SaveFilterEntriesMatchTheDialogText) {
         const ImageFormatInfo* info = FindImageFormat(ImageFormatOfSaveFilter(index));
         ASSERT_NE(info, nullptr) << "entry " << index;
         EXPECT_EQ(info->saveFilterIndex, index);
-        EXPECT_TRUE(info->imageWriter) << info->name;
+        EXPECT_NE(info->write, nullptr) << info->name;
         EXPECT_EQ(fields[2 * index - 1], info->saveFilterPatterns) << info->name;
         std::string patterns = std::string("*.") + info->extensions[0];
         if (info->extensions[1] != nullptr) {

@@ -2,6 +2,8 @@
 // WriteImageFile choosing the codec's own writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,30 @@ TEST(ImageFormats, SaveFilterEntriesMatchTheDialogText) {
     for (const int index : {0, -1, entries + 1}) {
         EXPECT_EQ(ImageFormatOfSaveFilter(index), ImageFormat::kNone) << index;
     }
+}
+
+// The open dialog's image entry lists exactly the extensions of the formats this layer reads.
+TEST(ImageFormats, OpenFilterListsTheReadableExtensions) {
+    const std::string filter = txt::kOpenFilter;
+    const std::size_t first = filter.find('|');
+    ASSERT_NE(first, std::string::npos) << filter;
+    std::set<std::string> listed;
+    const std::string patterns = filter.substr(first + 1, filter.find('|', first + 1) - first - 1);
+    for (std::size_t start = 0; start < patterns.size();) {
+        const std::size_t end = std::min(patterns.find("; ", start), patterns.size());
+        listed.insert(patterns.substr(start, end - start));
+        start = end + 2;
+    }
+    std::set<std::string> readable;
+    for (const ImageFormatInfo& info : kImageFormats) {
+        for (const char* extension : info.extensions) {
+            if (info.read != nullptr && extension != nullptr) {
+                readable.insert(std::string("*.") + extension);
+            }
+        }
+    }
+    EXPECT_EQ(listed, readable) << patterns;
+    EXPECT_EQ(readable.size(), 4u);
 }
 
 // Each format written through WriteImageFile is the file its codec's writer makes from the same

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "document/composition_settings.h"
+#include "image/image_formats.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "cli/commands.h"
 #include "document/composition_settings.h"
+#include "image/image_formats.h"
 #include "printready/lens_mapping.h"
 
 namespace {

@@ -1,5 +1,7 @@
-// For now a frame is decoded whole by the application's loader (BMP, JPEG, PNG) and served from
-// memory; readers that decode row by row replace this file.
+// The format is the one the application's loader would read the file as, and its header is
+// checked by the loader's own code before any pixel is decoded. BMP and non-interlaced PNG frames
+// are then read row by row as the engine asks; JPEG frames are decoded whole and served from
+// memory.
 #include "printready/open_frame_source.h"
 
 #include <fcntl.h>
@@ -9,8 +11,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "image/image_slot.h"
+#include "image/image_file.h"
+#include "printready/bmp_frame_source.h"
 #include "printready/dib_frame_source.h"
+#include "printready/png_frame_source.h"
 
 namespace printready {
 
@@ -33,6 +37,13 @@ std::string OpenProblem(const std::string& path) {
     return {};
 }
 
+// A frame decoded whole by the application's loader and served from memory.
+std::unique_ptr<FrameSource> OpenWhole(const std::string& path, const ReadLimits& limits,
+                                       ImageReport& report) {
+    DibImage* image = ReadImageFile(path, limits, report);
+    return image != nullptr ? DibFrameSource::Owning(image) : nullptr;
+}
+
 }  // namespace
 
 std::unique_ptr<FrameSource> OpenFrameSource(const std::string& path, const SourceLimits& limits,
@@ -41,21 +52,35 @@ std::unique_ptr<FrameSource> OpenFrameSource(const std::string& path, const Sour
     if (!error.empty()) {
         return nullptr;
     }
-    ImageSlot slot;
-    if (!slot.LoadImageFile(path) || slot.image == nullptr) {
-        error = "not a BMP, JPEG or PNG image it can read, or damaged";
-        return nullptr;
+    const ReadLimits readLimits{limits.maxPixels, limits.maxProgressiveScans};
+    ImageReport report;
+    std::unique_ptr<FrameSource> source;
+    switch (ImageFileFormat(path)) {
+        case ImageFormat::kBmp:
+            source = BmpFrameSource::Open(path, readLimits, report);
+            break;
+        case ImageFormat::kPng:
+            source = PngFrameSource::Open(path, readLimits, report);
+            break;
+        case ImageFormat::kJpeg:
+            source = OpenWhole(path, readLimits, report);
+            break;
+        case ImageFormat::kNone:
+            error = "not a BMP, JPEG or PNG image it can read, or damaged";
+            return nullptr;
     }
-    const std::uint64_t pixels = static_cast<std::uint64_t>(slot.image->Width()) *
-                                 static_cast<std::uint64_t>(slot.image->Height());
-    if (pixels > limits.maxPixels) {
+    if (source) {
+        return source;
+    }
+    if (report.status == ReadStatus::kTooManyPixels) {
+        const std::uint64_t pixels =
+            static_cast<std::uint64_t>(report.width) * static_cast<std::uint64_t>(report.height);
         error = std::to_string(pixels) + " pixels, more than the limit of " +
                 std::to_string(limits.maxPixels);
-        return nullptr;
+    } else {
+        error = report.reason.empty() ? "cannot be read" : report.reason;
     }
-    // The slot gives up its block to the source.
-    slot.ownsImage = false;
-    return DibFrameSource::Owning(slot.image);
+    return nullptr;
 }
 
 }  // namespace printready

@@ -3,9 +3,7 @@
 // rows passed over), the same refusals, truncated and damaged files, the pixel limit, and
 // `tavelin-cli interlace` on such frames giving the bytes of the engine over the loaded frames.
 #include <dirent.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -20,8 +18,6 @@
 #include "image/png_codec.h"
 #include "printready/open_frame_source.h"
 #include "printready_fixtures.h"
-
-extern char** environ;
 
 namespace {
 
@@ -320,22 +316,11 @@ TEST(FrameSources, UnreadableFilesAreRefused) {
 int RunCli(const std::vector<std::string>& args, const std::string& errFile) {
     std::vector<std::string> words = {TAVELIN_CLI, "interlace"};
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t pid = -1;
+    const pid_t pid = printready_test::SpawnProgram(words, "/dev/null", errFile);
     int status = -1;
-    if (posix_spawn(&pid, TAVELIN_CLI, &actions, nullptr, argv.data(), environ) == 0) {
+    if (pid > 0) {
         ::waitpid(pid, &status, 0);
     }
-    posix_spawn_file_actions_destroy(&actions);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

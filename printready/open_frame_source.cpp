@@ -29,7 +29,11 @@ std::string OpenProblem(const std::string& path) {
     if (S_ISDIR(info.st_mode)) {
         return "a folder, not a file";
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A FIFO, a device or a socket is no frame; opening a FIFO would wait for a writer for ever.
+    if (!S_ISREG(info.st_mode)) {
+        return "not a regular file";
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return std::strerror(errno);
     }

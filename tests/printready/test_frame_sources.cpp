@@ -4,6 +4,7 @@
 // `tavelin-cli interlace` on such frames giving the bytes of the engine over the loaded frames.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -289,11 +290,13 @@ TEST(FrameSources, PixelLimitIsRespected) {
 }
 
 // Files no reader takes, and files that cannot be opened, are refused with the reasons the
-// whole-image path gave.
+// whole-image path gave; a header a reader refuses, with the reader's reason; a FIFO at once.
 TEST(FrameSources, UnreadableFilesAreRefused) {
     TempDir dir;
     const std::string text = dir.File("notes.png");
     fixtures::WriteFile(text, Bytes{'h', 'e', 'l', 'l', 'o'});
+    const std::string fifo = dir.File("frame.bmp");  // no writer: opening it must not wait
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::string path;
         std::string error;
@@ -301,6 +304,7 @@ TEST(FrameSources, UnreadableFilesAreRefused) {
     const Case cases[] = {
         {dir.File("missing.png"), "No such file or directory"},
         {dir.path(), "a folder, not a file"},
+        {fifo, "not a regular file"},
         {text, "not a BMP, JPEG or PNG image it can read, or damaged"},
         {DataDir() + "/bmpsuite/g/pal8rle.bmp", "a compressed BMP (compression 1)"},
     };

@@ -27,9 +27,10 @@ ImageReport ProbePngFile(const std::string& path, const ReadLimits& limits = {})
 enum class PngChannelOrder { kBgr, kRgb };
 
 // A PNG read one row at a time with the reader's own header checks and transformations: the rows
-// ReadPngFile would put in its raster (top row first), in the order asked for. A non-interlaced
-// file has one pass of Height() rows; an interlaced file has Passes() passes, each of which
-// writes its own pixels of every row into a buffer that keeps the earlier passes' pixels.
+// ReadPngFile would put in its raster (top row first), in the channel order asked for. A
+// non-interlaced file has one pass over the picture's rows; an interlaced file has Passes()
+// passes, each of which writes its own pixels of every row into a buffer that keeps the earlier
+// passes' pixels.
 class PngRowReader {
   public:
     PngRowReader();
@@ -43,8 +44,8 @@ class PngRowReader {
               ImageReport& report);
     int Passes() const { return passes_; }
     // Decodes the next row of the current pass into `row` (3 x width bytes), or passes over it
-    // when `row` is null. False with the
-    // reason in `report` when the file is damaged or memory runs out; the file is closed then.
+    // when `row` is null. False with the reason in `report` when the file is damaged or memory
+    // runs out; the file is closed then, and nothing more can be read.
     bool ReadRow(std::uint8_t* row, ImageReport& report);
 
   private:

@@ -305,7 +305,7 @@ TEST(FrameSources, UnreadableFilesAreRefused) {
         {dir.File("missing.png"), "No such file or directory"},
         {dir.path(), "a folder, not a file"},
         {fifo, "not a regular file"},
-        {text, "not a BMP, JPEG or PNG image it can read, or damaged"},
+        {text, "not a BMP, JPEG, PNG or TIFF image it can read, or damaged"},
         {DataDir() + "/bmpsuite/g/pal8rle.bmp", "a compressed BMP (compression 1)"},
     };
     for (const Case& c : cases) {

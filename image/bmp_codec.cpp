@@ -69,16 +69,10 @@ inline std::uint8_t Widen5(unsigned v) {
     return static_cast<std::uint8_t>((v << 3) | (v >> 2));
 }
 
-// Colour table as blue-green-red triples. Entries the file does not hold stay black, so any
-// index a pixel carries maps to a defined colour without reading past the table in the file.
-struct Palette {
-    std::uint8_t bgr[256 * 3] = {};
-};
-
-// Converts one file row of `width` pixels into 24-bit blue-green-red at `out`.
+// Converts one file row of `width` pixels into 24-bit blue-green-red at `out`. `table` is the
+// colour table as blue-green-red triples (256 of them).
 void ConvertRow(unsigned bitCount, const std::uint8_t* s, std::uint8_t* out, std::uint32_t width,
-                const Palette& palette) {
-    const std::uint8_t* table = palette.bgr;
+                const std::uint8_t* table) {
     switch (bitCount) {
         case 1:
             for (std::uint32_t x = 0; x < width; ++x) {
@@ -120,12 +114,44 @@ void ConvertRow(unsigned bitCount, const std::uint8_t* s, std::uint8_t* out, std
     }
 }
 
-bool IsDecodedBitCount(unsigned bitCount) {
+}  // namespace
+
+std::size_t ReadBmpBytes(int fd, std::uint64_t offset, void* buffer, std::size_t count) {
+    return ReadAt(fd, offset, buffer, count);
+}
+
+bool BmpLayout::Decoded() const {
     return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 ||
            bitCount == 32;
 }
 
-}  // namespace
+std::uint64_t BmpLayout::RowBytes() const {
+    return SourceStride(static_cast<std::uint64_t>(width), bitCount);
+}
+
+std::uint32_t BmpLayout::HeldRows() const {
+    if (!Decoded()) {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>((fileSize - pixelOffset) / RowBytes(), height));
+}
+
+std::uint64_t BmpLayout::RowOffset(std::int32_t row) const {
+    const std::uint64_t fileRow =
+        topDown ? static_cast<std::uint64_t>(row) : static_cast<std::uint64_t>(height - 1 - row);
+    return pixelOffset + fileRow * RowBytes();
+}
+
+bool BmpLayout::RowHeld(std::int32_t row) const {
+    const std::uint64_t fileRow =
+        topDown ? static_cast<std::uint64_t>(row) : static_cast<std::uint64_t>(height - 1 - row);
+    return fileRow < HeldRows();
+}
+
+void BmpLayout::ConvertRow(const std::uint8_t* fileRow, std::uint8_t* bgr) const {
+    ::ConvertRow(bitCount, fileRow, bgr, static_cast<std::uint32_t>(width), palette);
+}
 
 bool IsBmpFile(const std::string& path) {
     std::uint8_t magic[2] = {0, 0};
@@ -138,22 +164,10 @@ bool IsBmpFile(const std::string& path) {
     return magic[0] == 'B' && magic[1] == 'M';
 }
 
-namespace {
-
-// What the header checks take from a file for decoding its pixels.
-struct BmpHeader {
-    std::uint64_t fileSize = 0;
-    std::uint32_t pixelOffset = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    bool topDown = false;
-    unsigned bitCount = 0;
-    Palette palette;
-};
-
 // The reader's checks of the file header, the information header and the colour table: the same
-// for the probe and the reader, so that a header one accepts the other accepts too.
-bool ReadBmpHeader(int fd, const ReadLimits& limits, BmpHeader& header, ImageReport& report) {
+// for the probe, the reader and the frame reader, so that a header one accepts the others accept
+// too.
+bool ReadBmpLayout(int fd, const ReadLimits& limits, BmpLayout& header, ImageReport& report) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
         report.Refuse(std::strerror(errno));
@@ -207,7 +221,7 @@ bool ReadBmpHeader(int fd, const ReadLimits& limits, BmpHeader& header, ImageRep
     header.height = header.topDown ? -fileHeight : fileHeight;
     header.bitCount = ReadLE16(info + dib::kInfoBitCount);
 
-    if (header.bitCount <= 8 && IsDecodedBitCount(header.bitCount)) {
+    if (header.bitCount <= 8 && header.Decoded()) {
         const std::uint64_t held = (regionSize - infoSize) / 4;
         const std::size_t entries = static_cast<std::size_t>(
             std::min<std::uint64_t>(held, std::uint64_t{1} << header.bitCount));
@@ -218,23 +232,22 @@ bool ReadBmpHeader(int fd, const ReadLimits& limits, BmpHeader& header, ImageRep
             return false;
         }
         for (std::size_t i = 0; i < entries; ++i) {
-            std::memcpy(header.palette.bgr + 3 * i, table + 4 * i, 3);
+            std::memcpy(header.palette + 3 * i, table + 4 * i, 3);
         }
     }
     return AcceptPictureSize(header.width, header.height, limits, report);
 }
 
+namespace {
+
 // Decodes the rows the file holds into `image`; rows it does not hold stay black.
-bool ReadBmpRows(int fd, const BmpHeader& header, DibImage& image) {
-    const std::int32_t width = header.width;
+bool ReadBmpRows(int fd, const BmpLayout& header, DibImage& image) {
     const std::int32_t height = header.height;
     const unsigned bitCount = header.bitCount;
-    const std::uint64_t sourceStride = SourceStride(static_cast<std::uint64_t>(width), bitCount);
-    const std::uint64_t available = header.fileSize - header.pixelOffset;
+    const std::uint64_t sourceStride = header.RowBytes();
     // Only whole rows are taken from the file. Every buffer below holds at least one whole row,
     // so none is allocated unless the file actually holds that many bytes.
-    const std::uint32_t rows =
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(available / sourceStride, height));
+    const std::uint32_t rows = header.HeldRows();
     if (rows == 0) {
         return true;
     }
@@ -269,9 +282,8 @@ bool ReadBmpRows(int fd, const BmpHeader& header, DibImage& image) {
         for (std::size_t i = 0; i < whole; ++i, ++r) {
             const std::uint32_t target =
                 header.topDown ? static_cast<std::uint32_t>(height) - 1 - r : r;
-            ConvertRow(bitCount, chunk.get() + i * sourceStride,
-                       pixels + std::size_t{target} * stride, static_cast<std::uint32_t>(width),
-                       header.palette);
+            header.ConvertRow(chunk.get() + i * sourceStride,
+                              pixels + std::size_t{target} * stride);
         }
         if (whole < batch) {
             break;  // the file ended early; the remaining rows stay black
@@ -289,8 +301,8 @@ DibImage* ReadBmp(const std::string& path, const ReadLimits& limits, ImageReport
         return nullptr;
     }
     FileDescriptor file(fd);
-    BmpHeader header;
-    if (!ReadBmpHeader(fd, limits, header, report) || headerOnly) {
+    BmpLayout header;
+    if (!ReadBmpLayout(fd, limits, header, report) || headerOnly) {
         return nullptr;
     }
     // Zero-filled: rows a short file does not supply stay black.
@@ -300,7 +312,7 @@ DibImage* ReadBmp(const std::string& path, const ReadLimits& limits, ImageReport
         return nullptr;
     }
     // A bit count without a decoding gives an all-black picture of the stated size.
-    if (IsDecodedBitCount(header.bitCount) && !ReadBmpRows(fd, header, *image)) {
+    if (header.Decoded() && !ReadBmpRows(fd, header, *image)) {
         report.OutOfMemory();
         return nullptr;
     }

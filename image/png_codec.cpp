@@ -63,14 +63,16 @@ png_uint_32 ClampResolution(std::int32_t pixelsPerMetre) {
     return pixelsPerMetre < 0 ? PNG_UINT_31_MAX : static_cast<png_uint_32>(pixelsPerMetre);
 }
 
-// Asks libpng for 8-bit B, G, R rows without alpha, whatever the file holds. Alpha (a channel or
-// tRNS) is dropped, not blended: a transparent pixel keeps its stored colour. No gamma, no
-// background, no significant-bit shift.
-void RequestBgr8(png_structp png, png_infop info) {
+// Asks libpng for 8-bit rows without alpha, whatever the file holds: B, G, R for the raster, or
+// R, G, B. Alpha (a channel or tRNS) is dropped, not blended: a transparent pixel keeps its stored
+// colour. No gamma, no background, no significant-bit shift.
+void Request8BitColour(png_structp png, png_infop info, PngChannelOrder order) {
     if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) {
         png_set_tRNS_to_alpha(png);
     }
-    png_set_bgr(png);
+    if (order == PngChannelOrder::kBgr) {
+        png_set_bgr(png);
+    }
     const int colorType = png_get_color_type(png, info);
     const int bitDepth = png_get_bit_depth(png, info);
     switch (colorType) {
@@ -99,13 +101,14 @@ void RequestBgr8(png_structp png, png_infop info) {
 }
 
 // The reader's checks up to the first row: the header as libpng reads it (within its side limits),
-// the transformations to 8-bit B, G, R and the raster's limits. The same for the probe and the
-// reader, so that a header one accepts the other accepts too. Returns the number of passes, or 0
-// when the file is refused; library errors leave as png_exception.
-int CheckHeader(png_structp png, png_infop info, const ReadLimits& limits, ImageReport& report) {
+// the transformations to 8-bit colour and the raster's limits. The same for the probe, the reader
+// and the row reader, so that a header one accepts the others accept too. Returns the number of
+// passes, or 0 when the file is refused; library errors leave as png_exception.
+int CheckHeader(png_structp png, png_infop info, const ReadLimits& limits, ImageReport& report,
+                PngChannelOrder order) {
     png_set_user_limits(png, kMaxReadSide, kMaxReadSide);
     png_read_info(png, info);
-    RequestBgr8(png, info);
+    Request8BitColour(png, info, order);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     if (!AcceptPictureSize(width, height, limits, report)) {
@@ -142,6 +145,28 @@ bool DecodeRows(png_structp png, int passes, DibImage*& image, ImageReport& repo
     return true;
 }
 
+// Sets `report` from a library failure caught as png_exception.
+void ReportFailure(const PngReadState& state, ImageReport& report) {
+    if (state.outOfMemory) {
+        report.OutOfMemory();
+    } else {
+        report.Refuse(state.message.empty() ? "a damaged PNG" : state.message);
+    }
+}
+
+// Creates the read structure over `file`, with errors raised as png_exception and allocations
+// watched through `state`. Null when memory ran out (the only way creation fails with a matching
+// version).
+png_structp CreateReader(std::FILE* file, PngReadState& state) {
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr,
+                                               &state, AllocateNotingFailure, FreeMemory);
+    if (png != nullptr) {
+        png_set_error_fn(png, &state, ThrowPngError, DropWarning);
+        png_init_io(png, file);
+    }
+    return png;
+}
+
 // The probe and the reader in one: with `headerOnly` the library reads up to the image data.
 DibImage* ReadPng(const std::string& path, const ReadLimits& limits, ImageReport& report,
                   bool headerOnly) {
@@ -150,15 +175,12 @@ DibImage* ReadPng(const std::string& path, const ReadLimits& limits, ImageReport
         return nullptr;
     }
     PngReadState state;
-    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr,
-                                               &state, AllocateNotingFailure, FreeMemory);
+    png_structp png = CreateReader(file, state);
     if (png == nullptr) {
-        report.OutOfMemory();  // the only way creation fails with a matching version
+        report.OutOfMemory();
         std::fclose(file);
         return nullptr;
     }
-    png_set_error_fn(png, &state, ThrowPngError, DropWarning);
-    png_init_io(png, file);
 
     png_infop info = nullptr;
     DibImage* image = nullptr;
@@ -167,16 +189,13 @@ DibImage* ReadPng(const std::string& path, const ReadLimits& limits, ImageReport
         info = png_create_info_struct(png);
         if (info == nullptr) {
             report.OutOfMemory();
-        } else if (const int passes = CheckHeader(png, info, limits, report)) {
+        } else if (const int passes =
+                       CheckHeader(png, info, limits, report, PngChannelOrder::kBgr)) {
             complete = !headerOnly && DecodeRows(png, passes, image, report);
         }
     } catch (const png_exception&) {
         complete = false;
-        if (state.outOfMemory) {
-            report.OutOfMemory();
-        } else {
-            report.Refuse(state.message.empty() ? "a damaged PNG" : state.message);
-        }
+        ReportFailure(state, report);
     }
     if (complete) {
         // Every row is in: damage after the image data does not undo a complete picture.
@@ -194,6 +213,82 @@ DibImage* ReadPng(const std::string& path, const ReadLimits& limits, ImageReport
 }
 
 }  // namespace
+
+struct PngRowReader::Library {
+    PngReadState state;
+    std::FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+};
+
+PngRowReader::PngRowReader() = default;
+
+PngRowReader::~PngRowReader() {
+    Close();
+}
+
+void PngRowReader::Close() {
+    if (library_ == nullptr) {
+        return;
+    }
+    if (library_->png != nullptr) {
+        png_destroy_read_struct(&library_->png,
+                                library_->info != nullptr ? &library_->info : nullptr, nullptr);
+    }
+    if (library_->file != nullptr) {
+        std::fclose(library_->file);
+    }
+    library_.reset();
+}
+
+bool PngRowReader::Open(const std::string& path, const ReadLimits& limits, PngChannelOrder order,
+                        ImageReport& report) {
+    Close();
+    library_ = std::make_unique<Library>();
+    library_->file = OpenRegularStream(path, report);
+    if (library_->file == nullptr) {
+        Close();
+        return false;
+    }
+    library_->png = CreateReader(library_->file, library_->state);
+    if (library_->png == nullptr) {
+        report.OutOfMemory();
+        Close();
+        return false;
+    }
+    try {
+        library_->info = png_create_info_struct(library_->png);
+        if (library_->info == nullptr) {
+            report.OutOfMemory();
+        } else {
+            passes_ = CheckHeader(library_->png, library_->info, limits, report, order);
+        }
+    } catch (const png_exception&) {
+        passes_ = 0;
+        ReportFailure(library_->state, report);
+    }
+    if (passes_ == 0) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool PngRowReader::ReadRow(std::uint8_t* row, ImageReport& report) {
+    if (library_ == nullptr) {
+        report.Refuse("no PNG is open");
+        return false;
+    }
+    try {
+        png_read_row(library_->png, row, nullptr);
+        return true;
+    } catch (const png_exception&) {
+        ReportFailure(library_->state, report);
+    }
+    // The library cannot go on after an error: nothing more is read from this file.
+    Close();
+    return false;
+}
 
 bool IsPngFile(const std::string& path) {
     png_byte buffer[8] = {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -21,6 +22,40 @@ DibImage* ReadPngFile(const std::string& path, const ReadLimits& limits, ImageRe
 // The reader's own header checks alone (IHDR and the chunks before the image data, as libpng reads
 // them): the size ReadPngFile would give, or why it refuses the file.
 ImageReport ProbePngFile(const std::string& path, const ReadLimits& limits = {});
+
+// The channel order of the 8-bit rows a PNG is read into.
+enum class PngChannelOrder { kBgr, kRgb };
+
+// A PNG read one row at a time with the reader's own header checks and transformations: the rows
+// ReadPngFile would put in its raster (top row first), in the channel order asked for. A
+// non-interlaced file has one pass over the picture's rows; an interlaced file has Passes()
+// passes, each of which writes its own pixels of every row into a buffer that keeps the earlier
+// passes' pixels.
+class PngRowReader {
+  public:
+    PngRowReader();
+    ~PngRowReader();
+    PngRowReader(const PngRowReader&) = delete;
+    PngRowReader& operator=(const PngRowReader&) = delete;
+
+    // Opens `path` and reads its header; false with the reason in `report` (which holds the
+    // size on success) when the reader would refuse the file.
+    bool Open(const std::string& path, const ReadLimits& limits, PngChannelOrder order,
+              ImageReport& report);
+    int Passes() const { return passes_; }
+    // Decodes the next row of the current pass into `row` (3 x width bytes), or passes over it
+    // when `row` is null. False with the reason in `report` when the file is damaged or memory
+    // runs out; the file is closed then, and nothing more can be read.
+    bool ReadRow(std::uint8_t* row, ImageReport& report);
+
+  private:
+    struct Library;
+    void Close();
+
+    std::unique_ptr<Library> library_;
+    int passes_ = 0;
+};
+
 bool WritePngFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
                   PhysicalSize physicalSize);
 // The same; when it fails, `error` says why (a system error text or a sentence).

@@ -241,12 +241,18 @@ InterlaceResult Run(const InterlaceSettings& settings, const std::vector<FrameSo
     for (std::vector<std::uint8_t>& band : bands) {
         band.resize(static_cast<std::size_t>(bandRows) * rowBytes);
     }
-    std::vector<std::vector<std::uint8_t>> frameBands(frameCount);
+    // Buffered, band b's frame dots go to frameBands[b % 2]: the frames make band b while the
+    // rows of band b - 1 are mixed from the other set, in one batch of tasks, so that the short
+    // mixing tasks fill the time a thread would otherwise wait for the last frame of the band.
+    std::vector<std::vector<std::uint8_t>> frameBands[2];
     std::vector<std::size_t> frameStrides(frameCount, rowBytes);
     if (plan.buffered) {
-        for (int k = 0; k < frameCount; ++k) {
-            frameStrides[k] = 3 * stages[k]->Columns();
-            frameBands[k].resize(static_cast<std::size_t>(bandRows) * frameStrides[k]);
+        for (std::vector<std::vector<std::uint8_t>>& set : frameBands) {
+            set.resize(frameCount);
+            for (int k = 0; k < frameCount; ++k) {
+                frameStrides[k] = 3 * stages[k]->Columns();
+                set[k].resize(static_cast<std::size_t>(bandRows) * frameStrides[k]);
+            }
         }
     }
 
@@ -257,22 +263,42 @@ InterlaceResult Run(const InterlaceSettings& settings, const std::vector<FrameSo
     BandWriter bandWriter(writer, threads > 1);
     std::vector<char> failed(frameCount, 0);  // each written by the task of its frame only
 
-    for (std::int64_t first = 0, index = 0; first < part.height; first += bandRows, ++index) {
+    // Band b holds rows [b * bandRows, ...) of the part, in bands[b % 2]. A batch makes the
+    // frames' dots of band `index` (if there is one) and, buffered, mixes band `index - 1`; the
+    // band complete after the batch is then handed to the writer.
+    const std::int64_t bandCount = (part.height + bandRows - 1) / bandRows;
+    for (std::int64_t index = 0; index <= bandCount; ++index) {
+        const bool makes = index < bandCount;
+        const bool mixes = plan.buffered && index > 0;
+        if (!makes && !mixes) {
+            break;  // unbuffered: the last band went to the writer with its batch
+        }
         if (control.cancel != nullptr && control.cancel->load()) {
             bandWriter.Wait();
             return Failure(InterlaceResult::Status::kCancelled, "cancelled");
         }
+        const std::int64_t first = index * bandRows;
         const std::int64_t last = std::min(part.height, first + bandRows);
+        const std::int64_t mixFirst = first - bandRows;  // the band mixed, if any
+        const std::int64_t mixRows = mixes ? std::min(part.height, first) - mixFirst : 0;
         std::uint8_t* band = bands[index % 2].data();
-        crew.Run(frameCount, [&](int k) {
-            std::uint8_t* out = plan.buffered ? frameBands[k].data() : band;
+        std::uint8_t* mixBand = bands[(index + 1) % 2].data();
+        const int frameTasks = makes ? frameCount : 0;
+        crew.Run(frameTasks + static_cast<int>(mixRows), [&](int t) {
+            if (t >= frameTasks) {
+                const std::int64_t i = t - frameTasks;
+                MixRow(plan, mixFirst + i, i, frameBands[(index + 1) % 2], frameStrides,
+                       mixBand + i * rowBytes);
+                return;
+            }
+            std::uint8_t* out = plan.buffered ? frameBands[index % 2][t].data() : band;
             try {
-                failed[k] = !stages[k]->Produce(first, last, out, frameStrides[k]);
+                failed[t] = !stages[t]->Produce(first, last, out, frameStrides[t]);
             } catch (const std::exception&) {
-                failed[k] = 1;  // out of memory in the frame's reader
+                failed[t] = 1;  // out of memory in the frame's reader
             }
         });
-        for (int k = 0; k < frameCount; ++k) {
+        for (int k = 0; k < frameTasks; ++k) {
             if (failed[k]) {
                 bandWriter.Wait();
                 const std::string why = stages[k]->Error();
@@ -280,16 +306,16 @@ InterlaceResult Run(const InterlaceSettings& settings, const std::vector<FrameSo
                                why.empty() ? "cannot be read" : why, k);
             }
         }
-        if (plan.buffered) {
-            crew.Run(static_cast<int>(last - first), [&](int i) {
-                MixRow(plan, first + i, i, frameBands, frameStrides, band + i * rowBytes);
-            });
+        if (plan.buffered && !mixes) {
+            continue;  // the first band is mixed with the next batch
         }
-        if (!bandWriter.Post(band, last - first)) {
+        const std::uint8_t* done = mixes ? mixBand : band;
+        const std::int64_t doneLast = mixes ? mixFirst + mixRows : last;
+        if (!bandWriter.Post(done, doneLast - (mixes ? mixFirst : first))) {
             break;
         }
         if (control.progress) {
-            control.progress(last, part.height);
+            control.progress(doneLast, part.height);
         }
     }
     if (!bandWriter.Wait()) {

@@ -1,5 +1,8 @@
-// BMP and PNG frames are for now decoded whole by the application's loader and served from
-// memory; JPEG and TIFF frames have readers of their own that decode row by row.
+// JPEG and TIFF frames, found by their signatures, have readers of their own that decode row by
+// row (JPEG also with Exif or Adobe segments the application's loader refuses). For the rest the
+// format is the one the application's loader would read the file as, and its header is checked by
+// the loader's own code before any pixel is decoded; BMP and non-interlaced PNG frames are then
+// read row by row as the engine asks.
 #include "printready/open_frame_source.h"
 
 #include <fcntl.h>
@@ -9,10 +12,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include "image/image_slot.h"
+#include "image/image_file.h"
+#include "printready/bmp_frame_source.h"
 #include "printready/dib_frame_source.h"
 #include "printready/frame_file.h"
 #include "printready/jpeg_frame_source.h"
+#include "printready/png_frame_source.h"
 #include "printready/tiff_frame_source.h"
 
 namespace printready {
@@ -28,12 +33,23 @@ std::string OpenProblem(const std::string& path) {
     if (S_ISDIR(info.st_mode)) {
         return "a folder, not a file";
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A FIFO, a device or a socket is no frame; opening a FIFO would wait for a writer for ever.
+    if (!S_ISREG(info.st_mode)) {
+        return "not a regular file";
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return std::strerror(errno);
     }
     ::close(fd);
     return {};
+}
+
+// A frame decoded whole by the application's loader and served from memory.
+std::unique_ptr<FrameSource> OpenWhole(const std::string& path, const ReadLimits& limits,
+                                       ImageReport& report) {
+    DibImage* image = ReadImageFile(path, limits, report);
+    return image != nullptr ? DibFrameSource::Owning(image) : nullptr;
 }
 
 }  // namespace
@@ -50,20 +66,35 @@ std::unique_ptr<FrameSource> OpenFrameSource(const std::string& path, const Sour
     if (HasTiffSignature(path)) {
         return OpenTiffFrameSource(path, limits, error);
     }
-    ImageSlot slot;
-    if (!slot.LoadImageFile(path) || slot.image == nullptr) {
-        error = "not a BMP, JPEG, PNG or TIFF image it can read, or damaged";
-        return nullptr;
+    const ReadLimits readLimits{limits.maxPixels, limits.maxProgressiveScans};
+    ImageReport report;
+    std::unique_ptr<FrameSource> source;
+    switch (ImageFileFormat(path)) {
+        case ImageFormat::kBmp:
+            source = BmpFrameSource::Open(path, readLimits, report);
+            break;
+        case ImageFormat::kPng:
+            source = PngFrameSource::Open(path, readLimits, report);
+            break;
+        case ImageFormat::kJpeg:
+            source = OpenWhole(path, readLimits, report);
+            break;
+        case ImageFormat::kTiff:  // told by its signature above
+        case ImageFormat::kNone:
+            error = "not a BMP, JPEG, PNG or TIFF image it can read, or damaged";
+            return nullptr;
     }
-    const std::uint64_t pixels = static_cast<std::uint64_t>(slot.image->Width()) *
-                                 static_cast<std::uint64_t>(slot.image->Height());
-    if (pixels > limits.maxPixels) {
+    if (source) {
+        return source;
+    }
+    if (report.status == ReadStatus::kTooManyPixels) {
+        const std::uint64_t pixels =
+            static_cast<std::uint64_t>(report.width) * static_cast<std::uint64_t>(report.height);
         error = PixelLimitText(pixels, limits.maxPixels);
-        return nullptr;
+    } else {
+        error = report.reason.empty() ? "cannot be read" : report.reason;
     }
-    // The slot gives up its block to the source.
-    slot.ownsImage = false;
-    return DibFrameSource::Owning(slot.image);
+    return nullptr;
 }
 
 }  // namespace printready

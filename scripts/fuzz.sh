@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (fuzz_bmp, fuzz_jpeg, fuzz_png) in build-fuzz with clang-14,
-# AddressSanitizer and UndefinedBehaviorSanitizer, and runs each for SECONDS (default 60) over a
-# copy of its seed corpus in fuzz/corpus/. The work corpus lives in a temporary folder (in
+# Builds the libFuzzer targets (fuzz_bmp, fuzz_jpeg, fuzz_png, fuzz_frame_source) in build-fuzz
+# with clang-14, AddressSanitizer and UndefinedBehaviorSanitizer, and runs each for SECONDS
+# (default 60) over a copy of its seed corpus in fuzz/corpus/ (frame_source: all three folders). The work corpus lives in a temporary folder (in
 # /dev/shm where it exists) that is removed afterwards; the seed corpus is never changed.
 #
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]     e.g. scripts/fuzz.sh 600 png
@@ -14,10 +14,10 @@ seconds="${1:-60}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(bmp jpeg png)
+    targets=(bmp jpeg png frame_source)
 fi
 case "$seconds" in
-    '' | *[!0-9]*) echo "usage: $0 [SECONDS] [bmp|jpeg|png ...]" >&2; exit 2 ;;
+    '' | *[!0-9]*) echo "usage: $0 [SECONDS] [bmp|jpeg|png|frame_source ...]" >&2; exit 2 ;;
 esac
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -53,13 +53,20 @@ trap 'exit 130' INT TERM
 
 status=0
 for target in "${targets[@]}"; do
-    seeds="$root/fuzz/corpus/$target"
-    if [ ! -d "$seeds" ]; then
-        echo "no seed corpus for '$target' in $seeds" >&2
-        exit 2
+    # The frame reader takes any of the formats, so it starts from every seed.
+    if [ "$target" = frame_source ]; then
+        seed_dirs=("$root/fuzz/corpus/bmp" "$root/fuzz/corpus/jpeg" "$root/fuzz/corpus/png")
+    else
+        seed_dirs=("$root/fuzz/corpus/$target")
     fi
     mkdir -p "$work/$target/corpus" "$work/$target/artifacts" "$work/$target/tmp"
-    cp "$seeds"/* "$work/$target/corpus/"
+    for seeds in "${seed_dirs[@]}"; do
+        if [ ! -d "$seeds" ]; then
+            echo "no seed corpus for '$target' in $seeds" >&2
+            exit 2
+        fi
+        cp "$seeds"/* "$work/$target/corpus/"
+    done
     echo "== fuzz_$target for ${seconds}s"
     if ! TMPDIR="$work/$target/tmp" "$build/fuzz/fuzz_$target" \
         -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \

@@ -2,6 +2,10 @@
 // is given, and a source that fails on purpose.
 #pragma once
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/types.h>
+
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -14,7 +18,30 @@
 #include "printready/interlacer.h"
 #include "printready/row_writer.h"
 
+extern "C" char** environ;
+
 namespace printready_test {
+
+// Starts the program `words` names (its path first) with its standard output and error going to
+// the files `out` and `err`, created or emptied; the process id, or -1 when it cannot start.
+inline pid_t SpawnProgram(std::vector<std::string> words, const std::string& out,
+                          const std::string& err) {
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
 
 using printready::FrameSource;
 

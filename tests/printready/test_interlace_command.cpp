@@ -1,9 +1,7 @@
 // `tavelin-cli interlace` run as a print maker runs it: the built program on real files in a
 // private folder, its exit status, its messages and the files it leaves checked afterwards.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <tiffio.h>
 #include <unistd.h>
@@ -19,8 +17,6 @@
 #include "image/image_slot.h"
 #include "image/png_codec.h"
 #include "printready_fixtures.h"
-
-extern char** environ;
 
 namespace {
 
@@ -58,20 +54,9 @@ class InterlaceCommandTest : public ::testing::Test {
     pid_t Start(const std::vector<std::string>& args) {
         std::vector<std::string> words = {TAVELIN_CLI, "interlace"};
         words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, (dir_ / "stdout").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "stderr").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, TAVELIN_CLI, &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t pid =
+            SpawnProgram(words, (dir_ / "stdout").string(), (dir_ / "stderr").string());
+        EXPECT_GT(pid, 0);
         return pid;
     }
 

@@ -115,7 +115,8 @@ TEST(Pipeline, SameBytesWhateverTheThreads) {
 }
 
 // The frames are read as the output needs them, not first in full: when the first rows reach the
-// writer, each frame has been read no further than those rows and the band after them need.
+// writer, each frame has been read no further than those rows and the two bands after them need
+// (the frames make the next band while a band is mixed, and the one after while it is written).
 TEST(Pipeline, FramesAreReadInStepWithTheOutput) {
     InterlaceSettings settings = BaseSettings();
     settings.printHeight = 500;
@@ -138,9 +139,9 @@ TEST(Pipeline, FramesAreReadInStepWithTheOutput) {
     };
     const InterlaceResult result = Interlace(settings, Pointers(frames), writer);
     ASSERT_EQ(result.status, InterlaceResult::Status::kDone) << result.error;
-    // Two bands of at most 64 rows, 4 frame rows a dot, and the filter's reach.
+    // Three bands of at most 64 rows, 4 frame rows a dot, and the filter's reach.
     EXPECT_GT(mostReadAtFirstWrite, 0);
-    EXPECT_LE(mostReadAtFirstWrite, 2 * 64 * 4 + 8);
+    EXPECT_LE(mostReadAtFirstWrite, 3 * 64 * 4 + 8);
 }
 
 // Frame rows above a part of the print, and those between the rows where a frame shows, are

@@ -219,9 +219,9 @@ void CMainFrame::OnCreateClient() {
 
 const std::vector<Command<CMainFrame>>& CMainFrame::Commands() {
     static const std::vector<Command<CMainFrame>> table = {
-        {ID_APP_EXIT, &CMainFrame::OnAppExit, nullptr},
-        {ID_VIEW_TOOLBAR, &CMainFrame::OnViewToolbar, nullptr},
-        {ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar, nullptr},
+        {ID_APP_EXIT, &CMainFrame::OnAppExit},
+        {ID_VIEW_TOOLBAR, &CMainFrame::OnViewToolbar},
+        {ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar},
     };
     return table;
 }

@@ -108,9 +108,9 @@ bool CTavelinApp::InitInstance(const QStringList& arguments) {
 
 const std::vector<Command<CTavelinApp>>& CTavelinApp::Commands() {
     static const std::vector<Command<CTavelinApp>> table = {
-        {ID_FILE_NEW, &CTavelinApp::OnFileNew, nullptr},
-        {ID_FILE_PRINT_SETUP, &CTavelinApp::OnFilePrintSetup, nullptr},
-        {ID_APP_ABOUT, &CTavelinApp::OnAppAbout, nullptr},
+        {ID_FILE_NEW, &CTavelinApp::OnFileNew},
+        {ID_FILE_PRINT_SETUP, &CTavelinApp::OnFilePrintSetup},
+        {ID_APP_ABOUT, &CTavelinApp::OnAppAbout},
     };
     return table;
 }

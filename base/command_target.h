@@ -18,12 +18,12 @@ class CommandTarget {
     bool HandlesCommand(int id) const { return CommandEnabled(id).value_or(false); }
 };
 
-// One row of a target's table. A null `enabled` means always enabled.
+// One row of a target's table. Without an `enabled` rule the command is always enabled.
 template <class T>
 struct Command {
     int id;
     void (T::*run)();
-    bool (T::*enabled)() const;
+    bool (T::*enabled)() const = nullptr;
 };
 
 // The target that a class T becomes by listing its commands in

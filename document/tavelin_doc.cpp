@@ -14,7 +14,7 @@ CTavelinDoc::CTavelinDoc() = default;
 
 const std::vector<Command<CTavelinDoc>>& CTavelinDoc::Commands() {
     static const std::vector<Command<CTavelinDoc>> table = {
-        {ID_VIEW_REFRESH, &CTavelinDoc::OnViewRefresh, nullptr},
+        {ID_VIEW_REFRESH, &CTavelinDoc::OnViewRefresh},
     };
     return table;
 }

@@ -172,8 +172,8 @@ const std::vector<Command<CTavelinView>>& CTavelinView::Commands() {
         {ID_FILE_PRINT_PREVIEW, &CTavelinView::OnFilePrintPreview,
          &CTavelinView::OnUpdateNeedsSources},
         // The command line may always print.
-        {ID_FILE_PRINT_DIRECT, &CTavelinView::PrintDirectCommand, nullptr},
-        {ID_TOOLS_SIZE_CALCULATOR, &CTavelinView::OnToolsSizeCalculator, nullptr},
+        {ID_FILE_PRINT_DIRECT, &CTavelinView::PrintDirectCommand},
+        {ID_TOOLS_SIZE_CALCULATOR, &CTavelinView::OnToolsSizeCalculator},
         {ID_FILE_OPEN, &CTavelinView::OnFileOpen, &CTavelinView::HasPanel},
         {ID_FILE_CLOSE, &CTavelinView::OnFileClose, &CTavelinView::HasPanel},
         {ID_IMAGE_MOVE_UP, &CTavelinView::OnImageMoveUp, &CTavelinView::HasPanel},

@@ -19,7 +19,7 @@ class Front : public CommandTable<Front> {
     static const std::vector<Command<Front>>& Commands() {
         static const std::vector<Command<Front>> table = {
             {kSave, &Front::OnSave, &Front::IsReady},
-            {kOpen, &Front::OnOpen, nullptr},
+            {kOpen, &Front::OnOpen},
         };
         return table;
     }
@@ -37,8 +37,8 @@ class Back : public CommandTable<Back> {
   public:
     static const std::vector<Command<Back>>& Commands() {
         static const std::vector<Command<Back>> table = {
-            {kSave, &Back::OnSave, nullptr},
-            {kAbout, &Back::OnAbout, nullptr},
+            {kSave, &Back::OnSave},
+            {kAbout, &Back::OnAbout},
         };
         return table;
     }

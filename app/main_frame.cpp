@@ -12,7 +12,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "app/command_target.h"
 #include "app/toolbar_art.h"
 #include "dialogs/composition_panel.h"
 #include "dialogs/field_rules.h"
@@ -61,7 +60,7 @@ QAction* CMainFrame::CreateCommandAction(int id, const QString& text) {
     action->setData(id);
     action->setStatusTip(CommandPrompt(id));
     action->setToolTip(CommandTooltip(id));
-    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
     m_actions.insert(id, action);
     addAction(action);  // its shortcut works anywhere in the window
     return action;
@@ -214,63 +213,48 @@ void CMainFrame::OnCreateClient() {
     // the route of the Print command.
     if (CCompositionPanel* panel = m_pView->m_pCompositionPanel) {
         connect(panel, &CCompositionPanel::printRequested, this,
-                [this] { OnCommand(ID_FILE_PRINT); });
+                [this] { RouteCommand(ID_FILE_PRINT); });
     }
 }
 
-bool CMainFrame::FrameHandlesCommand(int id) const {
-    return id == ID_APP_EXIT || id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR;
+const std::vector<Command<CMainFrame>>& CMainFrame::Commands() {
+    static const std::vector<Command<CMainFrame>> table = {
+        {ID_APP_EXIT, &CMainFrame::OnAppExit},
+        {ID_VIEW_TOOLBAR, &CMainFrame::OnViewToolbar},
+        {ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar},
+    };
+    return table;
 }
 
-bool CMainFrame::OnFrameCommand(int id) {
-    switch (id) {
-        case ID_APP_EXIT:
-            close();
-            return true;
-        case ID_VIEW_TOOLBAR:
-            m_wndToolBar->setVisible(m_wndToolBar->isHidden());
-            UpdateCommandUI();
-            return true;
-        case ID_VIEW_STATUS_BAR:
-            m_wndStatusBar->setVisible(m_wndStatusBar->isHidden());
-            UpdateCommandUI();
-            return true;
-        default:
-            return false;
-    }
+void CMainFrame::OnAppExit() {
+    close();
 }
 
-void CMainFrame::OnCommand(int id) {
-    if (m_pView != nullptr && m_pView->OnCommand(id)) {
-        return;
-    }
-    if (id == ID_VIEW_REFRESH) {
-        m_pDocument->OnViewRefresh();
-        return;
-    }
-    if (OnFrameCommand(id)) {
-        return;
-    }
-    if (m_pApplication != nullptr) {
-        m_pApplication->OnCommand(id);
-    }
+void CMainFrame::OnViewToolbar() {
+    m_wndToolBar->setVisible(m_wndToolBar->isHidden());
+    UpdateCommandUI();
 }
 
-bool CMainFrame::HandlesCommand(int id) const {
-    return (m_pView != nullptr && m_pView->HandlesCommand(id)) || id == ID_VIEW_REFRESH ||
-           FrameHandlesCommand(id) ||
-           (m_pApplication != nullptr && m_pApplication->HandlesCommand(id));
+void CMainFrame::OnViewStatusBar() {
+    m_wndStatusBar->setVisible(m_wndStatusBar->isHidden());
+    UpdateCommandUI();
+}
+
+CommandRoute CMainFrame::Route() {
+    return CommandRoute({m_pView, m_pDocument, this, m_pApplication});
+}
+
+void CMainFrame::RouteCommand(int id) {
+    Route().OnCommand(id);
 }
 
 void CMainFrame::UpdateCommandUI() {
+    const CommandRoute route = Route();
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         const int id = it.key();
         QAction* action = it.value();
-        if (m_pView != nullptr && m_pView->OnUpdateCommandUI(id, action)) {
-            continue;
-        }
         // A command that nothing in the window handles is disabled.
-        action->setEnabled(HandlesCommand(id));
+        action->setEnabled(route.IsEnabled(id));
         if (id == ID_VIEW_TOOLBAR && m_wndToolBar != nullptr) {
             action->setChecked(!m_wndToolBar->isHidden());
         } else if (id == ID_VIEW_STATUS_BAR && m_wndStatusBar != nullptr) {

@@ -6,16 +6,17 @@
 #include <QMainWindow>
 #include <QMap>
 
+#include "base/command_target.h"
+
 class CTavelinDoc;
 class CTavelinView;
-class CommandTarget;
 class QAction;
 class QLabel;
 class QMenu;
 class QStatusBar;
 class QToolBar;
 
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow, private CommandTable<CMainFrame> {
     Q_OBJECT
 
   public:
@@ -32,9 +33,9 @@ class CMainFrame : public QMainWindow {
     // The action of a command identifier (objectName = symbolic name, data() = number).
     QAction* FindCommandAction(int id) const { return m_actions.value(id, nullptr); }
 
-    // Routes a command: the view, then the document, then the frame, then the application.
-    void OnCommand(int id);
-    bool HandlesCommand(int id) const;
+    // Routes a command: the view, then the document, then the frame, then the application; the
+    // first that lists it runs it.
+    void RouteCommand(int id);
     // Sets the enabled and checked states of every command action.
     void UpdateCommandUI();
 
@@ -54,8 +55,13 @@ class CMainFrame : public QMainWindow {
     void CreateToolBar();
     void CreateStatusBar();
     void OnCreateClient();
-    bool OnFrameCommand(int id);
-    bool FrameHandlesCommand(int id) const;
+    // The frame's own commands: Exit and the toolbar and status bar switches.
+    friend class CommandTable<CMainFrame>;
+    static const std::vector<Command<CMainFrame>>& Commands();
+    void OnAppExit();
+    void OnViewToolbar();
+    void OnViewStatusBar();
+    CommandRoute Route();
     void ShowIdleMessage(const QString& message);
     // Names the image the view shows, and its size in pixels, in the status bar: what Save
     // writes and Print prints.

@@ -106,24 +106,13 @@ bool CTavelinApp::InitInstance(const QStringList& arguments) {
     return true;
 }
 
-bool CTavelinApp::HandlesCommand(int id) const {
-    return id == ID_FILE_NEW || id == ID_FILE_PRINT_SETUP || id == ID_APP_ABOUT;
-}
-
-bool CTavelinApp::OnCommand(int id) {
-    switch (id) {
-        case ID_FILE_NEW:
-            OnFileNew();
-            return true;
-        case ID_FILE_PRINT_SETUP:
-            OnFilePrintSetup();
-            return true;
-        case ID_APP_ABOUT:
-            OnAppAbout();
-            return true;
-        default:
-            return false;
-    }
+const std::vector<Command<CTavelinApp>>& CTavelinApp::Commands() {
+    static const std::vector<Command<CTavelinApp>> table = {
+        {ID_FILE_NEW, &CTavelinApp::OnFileNew},
+        {ID_FILE_PRINT_SETUP, &CTavelinApp::OnFilePrintSetup},
+        {ID_APP_ABOUT, &CTavelinApp::OnAppAbout},
+    };
+    return table;
 }
 
 void CTavelinApp::OnFileNew() {

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "app/command_target.h"
+#include "base/command_target.h"
 
 class CMainFrame;
 class CTavelinDoc;
@@ -15,7 +15,7 @@ class QSettings;
 class QtUiServices;
 class UiServices;
 
-class CTavelinApp : public CommandTarget {
+class CTavelinApp : public CommandTable<CTavelinApp> {
   public:
     // The organisation under which the profile settings are kept.
     static const char kRegistryKey[];
@@ -38,8 +38,8 @@ class CTavelinApp : public CommandTarget {
     // InitInstance with the process's arguments, then the event loop.
     int Run();
 
-    bool OnCommand(int id) override;
-    bool HandlesCommand(int id) const override;
+    // New, Print Setup and About.
+    static const std::vector<Command<CTavelinApp>>& Commands();
     void OnFileNew();
     void OnFilePrintSetup();
     void OnAppAbout();

@@ -383,7 +383,8 @@ void CCompositionPanel::SwapWithNextRow(int upper) {
     }
 }
 
-void CCompositionPanel::MoveSelectedRow(bool up) {
+void CCompositionPanel::MoveSelectedRow(Direction direction) {
+    const bool up = direction == Direction::Up;
     m_list->setUpdatesEnabled(false);
     // The selected row is found before any row is taken out: taking out the selected row makes
     // the list select a neighbour, which must not move as well.
@@ -404,11 +405,11 @@ void CCompositionPanel::MoveSelectedRow(bool up) {
 }
 
 void CCompositionPanel::OnMoveUp() {
-    MoveSelectedRow(true);
+    MoveSelectedRow(Direction::Up);
 }
 
 void CCompositionPanel::OnMoveDown() {
-    MoveSelectedRow(false);
+    MoveSelectedRow(Direction::Down);
 }
 
 void CCompositionPanel::OnDisplayImage() {

@@ -68,8 +68,9 @@ class CCompositionPanel : public QDialog {
     void OnInitDialog();
     void RefreshImageList();
     void InsertImageRow(int row, const ImageSlot& slot);
-    // Up and Down: the selected image changes places with its neighbour above or below.
-    void MoveSelectedRow(bool up);
+    // "↑" and "↓": the selected image changes places with its neighbour above or below.
+    enum class Direction { Up, Down };
+    void MoveSelectedRow(Direction direction);
     // Swaps list rows `upper` and `upper` + 1 with their two sources.
     void SwapWithNextRow(int upper);
     bool ComposeWithWaitCursor(bool dropWhenNoSources = false);

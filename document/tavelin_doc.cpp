@@ -4,10 +4,18 @@
 
 #include <algorithm>
 
+#include "base/resources.h"
 #include "document/output_geometry.h"
 #include "image/image_formats.h"
 
 CTavelinDoc::CTavelinDoc() = default;
+
+const std::vector<Command<CTavelinDoc>>& CTavelinDoc::Commands() {
+    static const std::vector<Command<CTavelinDoc>> table = {
+        {ID_VIEW_REFRESH, &CTavelinDoc::OnViewRefresh},
+    };
+    return table;
+}
 
 CTavelinDoc::~CTavelinDoc() {
     // The composite file lives exactly as long as the finished image; the sources free their

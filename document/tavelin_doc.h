@@ -9,15 +9,16 @@
 #include <utility>
 #include <vector>
 
+#include "base/command_target.h"
 #include "document/composition_settings.h"
 #include "image/image_slot.h"
 
 class DeviceContext;
 
-class CTavelinDoc {
+class CTavelinDoc : public CommandTable<CTavelinDoc> {
   public:
     CTavelinDoc();
-    ~CTavelinDoc();
+    ~CTavelinDoc() override;
     CTavelinDoc(const CTavelinDoc&) = delete;
     CTavelinDoc& operator=(const CTavelinDoc&) = delete;
 
@@ -49,7 +50,8 @@ class CTavelinDoc {
     int AddView(ViewCallback callback);
     void RemoveView(int id);
     void UpdateAllViews();
-    // Handler of ID_VIEW_REFRESH.
+    // The document's command: Refresh.
+    static const std::vector<Command<CTavelinDoc>>& Commands();
     void OnViewRefresh() { UpdateAllViews(); }
 
     // The document's path and title as the shell shows them (no file format of its own).

@@ -163,115 +163,57 @@ void CTavelinView::scrollContentsBy(int, int) {
     viewport()->update();
 }
 
-bool CTavelinView::HandlesCommand(int id) const {
-    switch (id) {
-        case ID_FILE_SAVE:
-        case ID_FILE_SAVE_AS:
-        case ID_FILE_PRINT:
-        case ID_FILE_PRINT_DIRECT:
-        case ID_FILE_PRINT_PREVIEW:
-        case ID_TOOLS_SIZE_CALCULATOR:
-            return true;
-        // The panel's commands, while the panel exists. Ctrl+Up and Ctrl+Down, which the
-        // accelerator table binds to the panel's move commands, are passed on like File Open
-        // and File Close, so that the keys do what they say.
-        case ID_FILE_OPEN:
-        case ID_FILE_CLOSE:
-        case ID_IMAGE_MOVE_UP:
-        case ID_IMAGE_MOVE_DOWN:
-        case ID_VIEW_COMPOSITION_PANEL:
-            return m_pCompositionPanel != nullptr;
-        default:
-            return false;
-    }
-}
-
-bool CTavelinView::OnCommand(int id) {
-    switch (id) {
-        case ID_FILE_SAVE:
-            OnFileSave();
-            return true;
-        case ID_FILE_SAVE_AS:
-            OnFileSaveAs();
-            return true;
-        case ID_FILE_PRINT:
-            OnFilePrint();
-            return true;
-        case ID_FILE_PRINT_DIRECT:
-            OnFilePrintDirect();
-            return true;
-        case ID_FILE_PRINT_PREVIEW:
-            OnFilePrintPreview();
-            return true;
-        case ID_FILE_OPEN:
-            OnFileOpen();
-            return true;
-        case ID_FILE_CLOSE:
-            OnFileClose();
-            return true;
-        case ID_IMAGE_MOVE_UP:
-            OnImageMoveUp();
-            return true;
-        case ID_IMAGE_MOVE_DOWN:
-            OnImageMoveDown();
-            return true;
-        case ID_VIEW_COMPOSITION_PANEL:
-            OnViewCompositionPanel();
-            return true;
-        case ID_TOOLS_SIZE_CALCULATOR:
-            OnToolsSizeCalculator();
-            return true;
-        default:
-            return false;
-    }
+const std::vector<Command<CTavelinView>>& CTavelinView::Commands() {
+    // Ctrl+Up and Ctrl+Down, which the accelerator table binds to the panel's move commands,
+    // are passed on like File Open and File Close, so that the keys do what they say.
+    static const std::vector<Command<CTavelinView>> table = {
+        {ID_FILE_SAVE, &CTavelinView::OnFileSave, &CTavelinView::OnUpdateNeedsSources},
+        {ID_FILE_SAVE_AS, &CTavelinView::OnFileSaveAs, &CTavelinView::OnUpdateNeedsSources},
+        {ID_FILE_PRINT, &CTavelinView::OnFilePrint, &CTavelinView::OnUpdateNeedsSources},
+        {ID_FILE_PRINT_PREVIEW, &CTavelinView::OnFilePrintPreview,
+         &CTavelinView::OnUpdateNeedsSources},
+        // The command line may always print.
+        {ID_FILE_PRINT_DIRECT, &CTavelinView::PrintDirectCommand},
+        {ID_TOOLS_SIZE_CALCULATOR, &CTavelinView::OnToolsSizeCalculator},
+        {ID_FILE_OPEN, &CTavelinView::OnFileOpen, &CTavelinView::HasPanel},
+        {ID_FILE_CLOSE, &CTavelinView::OnFileClose, &CTavelinView::HasPanel},
+        {ID_IMAGE_MOVE_UP, &CTavelinView::OnImageMoveUp, &CTavelinView::HasPanel},
+        {ID_IMAGE_MOVE_DOWN, &CTavelinView::OnImageMoveDown, &CTavelinView::HasPanel},
+        {ID_VIEW_COMPOSITION_PANEL, &CTavelinView::OnViewCompositionPanel, &CTavelinView::HasPanel},
+    };
+    return table;
 }
 
 bool CTavelinView::OnUpdateCommandUI(int id, QAction* action) const {
-    switch (id) {
-        case ID_FILE_SAVE:
-        case ID_FILE_SAVE_AS:
-        case ID_FILE_PRINT:
-        case ID_FILE_PRINT_PREVIEW:
-            OnUpdateNeedsSources(action);
-            return true;
-        default:
-            return false;
+    const Command<CTavelinView>* command = FindCommand(id);
+    if (command == nullptr || command->enabled == nullptr) {
+        return false;
     }
+    action->setEnabled((this->*command->enabled)());
+    return true;
 }
 
-void CTavelinView::OnUpdateNeedsSources(QAction* action) const {
-    action->setEnabled(HasSources());
-}
-
-// The panel's commands run after the current event has been handled, as the panel's own
-// buttons would run them; a panel destroyed in the meantime drops them.
-void CTavelinView::OnFileOpen() {
+void CTavelinView::PostToPanel(void (CCompositionPanel::*slot)()) {
     if (m_pCompositionPanel != nullptr) {
-        QMetaObject::invokeMethod(m_pCompositionPanel, &CCompositionPanel::OnOpenImages,
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_pCompositionPanel, slot, Qt::QueuedConnection);
     }
+}
+
+void CTavelinView::OnFileOpen() {
+    PostToPanel(&CCompositionPanel::OnOpenImages);
 }
 
 void CTavelinView::OnFileClose() {
     // Removes the images selected in the panel; the composition itself is never closed.
-    if (m_pCompositionPanel != nullptr) {
-        QMetaObject::invokeMethod(m_pCompositionPanel, &CCompositionPanel::OnCloseImages,
-                                  Qt::QueuedConnection);
-    }
+    PostToPanel(&CCompositionPanel::OnCloseImages);
 }
 
 void CTavelinView::OnImageMoveUp() {
-    if (m_pCompositionPanel != nullptr) {
-        QMetaObject::invokeMethod(m_pCompositionPanel, &CCompositionPanel::OnMoveUp,
-                                  Qt::QueuedConnection);
-    }
+    PostToPanel(&CCompositionPanel::OnMoveUp);
 }
 
 void CTavelinView::OnImageMoveDown() {
-    if (m_pCompositionPanel != nullptr) {
-        QMetaObject::invokeMethod(m_pCompositionPanel, &CCompositionPanel::OnMoveDown,
-                                  Qt::QueuedConnection);
-    }
+    PostToPanel(&CCompositionPanel::OnMoveDown);
 }
 
 void CTavelinView::OnViewCompositionPanel() {
@@ -437,6 +379,10 @@ void CTavelinView::OnFilePrintPreview() {
     preview.exec();
 }
 
+CommandRoute CTavelinView::ContextMenuRoute() {
+    return CommandRoute({this, m_pDocument});
+}
+
 QMenu* CTavelinView::CreateContextMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
     const PopupResource& resource = ContextMenuResource();
@@ -451,19 +397,12 @@ QMenu* CTavelinView::CreateContextMenu(QWidget* parent) {
         action->setData(item.id);
         action->setStatusTip(CommandPrompt(item.id));
         const int id = item.id;
-        if (id == ID_VIEW_REFRESH) {
-            // The refresh command belongs to the document.
-            connect(action, &QAction::triggered, this, [this] { m_pDocument->OnViewRefresh(); });
-        } else if (HandlesCommand(id)) {
-            connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-        } else {
-            action->setEnabled(false);  // no handler for it in this window
-        }
+        // The view's commands and the document's (Refresh); no other target serves this menu.
+        connect(action, &QAction::triggered, this,
+                [this, id] { ContextMenuRoute().OnCommand(id); });
+        action->setEnabled(ContextMenuRoute().IsEnabled(id));
         if (id == ID_VIEW_COMPOSITION_PANEL) {
             menu->setDefaultAction(action);  // shown in bold
-        }
-        if ((id == ID_FILE_PRINT || id == ID_FILE_PRINT_PREVIEW) && !HasSources()) {
-            action->setEnabled(false);
         }
     }
     return menu;

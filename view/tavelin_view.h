@@ -11,6 +11,7 @@
 #include <QSize>
 #include <memory>
 
+#include "base/command_target.h"
 #include "view/painter_dc.h"
 
 class CTavelinDoc;
@@ -20,7 +21,7 @@ class QMenu;
 class QPainter;
 class QPrinter;
 
-class CTavelinView : public QAbstractScrollArea {
+class CTavelinView : public QAbstractScrollArea, public CommandTable<CTavelinView> {
     Q_OBJECT
 
   public:
@@ -46,11 +47,12 @@ class CTavelinView : public QAbstractScrollArea {
     QPoint GetScrollPosition() const;
     void ScrollToPosition(QPoint logical);
 
-    // Command routing: OnCommand runs the view's handler of a command and returns false when the
-    // view has none; HandlesCommand says whether it has one; OnUpdateCommandUI sets the enabled
-    // state of an action whose state the view decides, returning false for other commands.
-    bool OnCommand(int id);
-    bool HandlesCommand(int id) const;
+    // The view's commands (OnCommand and HandlesCommand come from the table): Save, Save As,
+    // Print and Print Preview are enabled while the document holds a source, the panel's
+    // commands while the panel exists.
+    static const std::vector<Command<CTavelinView>>& Commands();
+    // Sets the enabled state of an action whose command has an enabling rule in the view's
+    // table, returning false for other commands.
     bool OnUpdateCommandUI(int id, QAction* action) const;
 
     // Commands.
@@ -59,7 +61,8 @@ class CTavelinView : public QAbstractScrollArea {
     void OnFilePrint();
     bool OnFilePrintDirect();  // false when the job could not be started
     void OnFilePrintPreview();
-    void OnUpdateNeedsSources(QAction* action) const;
+    // The enabling rule of Save, Save As, Print and Print Preview: the document holds a source.
+    bool OnUpdateNeedsSources() const { return HasSources(); }
     // Commands of the composition panel and the calculator. File Open, File Close and the move
     // keys are posted to the panel, which runs them once the current event has been handled.
     void OnFileOpen();
@@ -107,6 +110,14 @@ class CTavelinView : public QAbstractScrollArea {
 
   private:
     bool HasSources() const;
+    bool HasPanel() const { return m_pCompositionPanel != nullptr; }
+    // Print Direct as a command: its result matters only to the command line.
+    void PrintDirectCommand() { OnFilePrintDirect(); }
+    // Runs one of the panel's slots once the current event has been handled, as the panel's own
+    // buttons would; a panel destroyed in the meantime drops it.
+    void PostToPanel(void (CCompositionPanel::*slot)());
+    // The context menu reaches the view and the document.
+    CommandRoute ContextMenuRoute();
     void UpdateScrollBars();
     void ShowSaveFailed();
 

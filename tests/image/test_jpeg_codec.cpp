@@ -27,39 +27,12 @@
 using fixtures::Bytes;
 using fixtures::CountOpenFds;
 using fixtures::ImagePtr;
+using fixtures::MakeGradient;
+using fixtures::MakeRaster;
 using fixtures::PixelFromTop;
 using fixtures::TempDir;
 
 namespace {
-
-// A raster whose pixels come from `colour(x, y)` (y from the top), returned as R, G, B.
-ImagePtr MakeRaster(int width, int height,
-                    const std::function<void(int, int, std::uint8_t*)>& colour) {
-    ImagePtr image(DibImage::Create(width, height));
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = image->StoredRow(height - 1 - y);
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t rgb[3];
-            colour(x, y, rgb);
-            row[3 * x] = rgb[2];
-            row[3 * x + 1] = rgb[1];
-            row[3 * x + 2] = rgb[0];
-        }
-    }
-    return image;
-}
-
-// Smooth gradients with a little noise, the same slope whatever the size (up to 64 x 64):
-// survives JPEG coding with small errors.
-ImagePtr MakeGradient(int width, int height, unsigned seed = 1) {
-    std::mt19937 random(seed);
-    return MakeRaster(width, height, [&](int x, int y, std::uint8_t* rgb) {
-        const int noise = static_cast<int>(random() % 5);
-        rgb[0] = static_cast<std::uint8_t>(40 + 3 * (x % 64) + noise);
-        rgb[1] = static_cast<std::uint8_t>(30 + 3 * (y % 64) + noise);
-        rgb[2] = static_cast<std::uint8_t>(200 - (x % 64 + y % 64) + noise);
-    });
-}
 
 bool WriteJpeg(const DibImage* image, const std::string& path, PhysicalSize size = {}) {
     return WriteJpegFile(image->InfoHeader(), image->Pixels(), path, size);

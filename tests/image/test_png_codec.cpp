@@ -32,24 +32,12 @@ using fixtures::CountOpenFds;
 using fixtures::Idat;
 using fixtures::Ihdr;
 using fixtures::ImagePtr;
+using fixtures::MakeNoise;
 using fixtures::PixelFromTop;
 using fixtures::Signature;
 using fixtures::TempDir;
 
 namespace {
-
-// A raster of random pixels; the padding bytes stay zero.
-ImagePtr MakeNoise(int width, int height, unsigned seed = 7) {
-    std::mt19937 random(seed);
-    ImagePtr image(DibImage::Create(width, height));
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = image->StoredRow(y);
-        for (int i = 0; i < 3 * width; ++i) {
-            row[i] = static_cast<std::uint8_t>(random());
-        }
-    }
-    return image;
-}
 
 bool WritePng(const DibImage* image, const std::string& path, PhysicalSize size = {}) {
     return WritePngFile(image->InfoHeader(), image->Pixels(), path, size);

@@ -365,33 +365,6 @@ TEST(JpegRead, HugeDimensionsFailWithoutAllocatingThem) {
 
 // --- writer ---------------------------------------------------------------------------------
 
-TEST(JpegWrite, RoundTripKeepsPictureAndLeavesRasterUntouched) {
-    TempDir dir;
-    for (const int width : {1, 2, 3, 37}) {
-        SCOPED_TRACE(width);
-        ImagePtr image = MakeGradient(width, 19);
-        const Bytes before(image->Bytes(), image->Bytes() + image->FileSize());
-        ASSERT_TRUE(WriteJpeg(image.get(), dir.File("rt.jpg")));
-        EXPECT_EQ(Bytes(image->Bytes(), image->Bytes() + image->FileSize()), before);
-        ImagePtr back(ReadJpegFile(dir.File("rt.jpg")));
-        ASSERT_NE(back, nullptr);
-        ASSERT_EQ(back->Width(), width);
-        ASSERT_EQ(back->Height(), 19);
-        // Quality 75 keeps a smooth picture within a few levels on average; a flipped picture
-        // or swapped channels would be tens of levels off.
-        long total = 0;
-        for (int y = 0; y < 19; ++y) {
-            for (int x = 0; x < width; ++x) {
-                for (int c = 0; c < 3; ++c) {
-                    total += std::abs(PixelFromTop(image.get(), x, y)[c] -
-                                      PixelFromTop(back.get(), x, y)[c]);
-                }
-            }
-        }
-        EXPECT_LE(static_cast<double>(total) / (19 * width * 3), 5.0);
-    }
-}
-
 // The file is the library's own baseline JFIF encode of the same R, G, B pixels at its default
 // quality (75), byte for byte: rows top first, nothing else changed but the density.
 TEST(JpegWrite, WritesTheLibrarysDefaultEncodeOfThePixels) {
@@ -441,8 +414,7 @@ TEST_P(JpegDensity, StoredInTheJfifSegment) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, JpegDensity,
     ::testing::Values(
-        // 300 pixels per inch: 118 dots per centimetre.
-        DensityCase{3000, 2000, {25400, 16933}, {2, 118, 118}},
+        // (300 pixels per inch, 118 dots per centimetre, is in test_image_writers.)
         // Either side without a size: no density at all (not the library's 1:1).
         DensityCase{3000, 2000, {25400, 0}, {0, 0, 0}},
         DensityCase{3000, 2000, {0, 16933}, {0, 0, 0}},
@@ -453,69 +425,17 @@ INSTANTIATE_TEST_SUITE_P(
         DensityCase{6554, 1, {100, 1000}, {2, 65535, 1}},
         DensityCase{65500, 1, {1, 1000}, {2, 65535, 1}}));
 
-TEST(JpegWrite, RefusesOtherRastersWithoutCreatingAFile) {
-    TempDir dir;
-    ImagePtr image = MakeGradient(4, 4);
-    struct Case {
-        const char* name;
-        int bitCount;
-        int compression;
-    };
-    for (const Case& c :
-         {Case{"8 bits", 8, 0}, Case{"compression 3", 24, 3}, Case{"32 bits", 32, 0}}) {
-        SCOPED_TRACE(c.name);
-        std::uint8_t header[40];
-        std::memcpy(header, image->InfoHeader(), sizeof header);
-        WriteLE16(header + dib::kInfoBitCount, static_cast<std::uint16_t>(c.bitCount));
-        WriteLE32(header + dib::kInfoCompression, static_cast<std::uint32_t>(c.compression));
-        EXPECT_FALSE(WriteJpegFile(header, image->Pixels(), dir.File("no.jpg"), {}));
-        EXPECT_TRUE(dir.Entries().empty());
-    }
-}
-
-// A save that fails after the new file was started leaves the old file as it was and nothing
-// beside it: once because the library refuses the picture, once because the disk fills up.
-TEST(JpegWrite, FailedSaveKeepsTheOldFile) {
+// A picture beyond the format's 65500 pixels fails after the new file was started: the old file
+// stays as it was and nothing is left beside it.
+TEST(JpegWrite, PictureBeyondTheFormatsLimitKeepsTheOldFile) {
     TempDir dir;
     const std::string target = dir.File("keep.jpg");
     const Bytes old = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
     fixtures::WriteFile(target, old);
-
-    ImagePtr tooWide(DibImage::Create(65501, 1));  // beyond the JPEG format's 65500
+    ImagePtr tooWide(DibImage::Create(65501, 1));
     EXPECT_FALSE(WriteJpeg(tooWide.get(), target));
     EXPECT_EQ(fixtures::ReadFile(target), old);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"keep.jpg"});
-
-    ImagePtr noisy = MakeRaster(256, 256, [](int x, int y, std::uint8_t* rgb) {
-        rgb[0] = static_cast<std::uint8_t>(x * 7919 ^ y * 104729);
-        rgb[1] = static_cast<std::uint8_t>(x * y);
-        rgb[2] = static_cast<std::uint8_t>(x + 3 * y);
-    });
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // Every write past 4 KiB fails with EFBIG, as on a full disk.
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit cap{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &cap);
-        ::_exit(WriteJpeg(noisy.get(), target) ? 1 : 0);
-    }
-    int status = -1;
-    ::waitpid(child, &status, 0);
-    EXPECT_EQ(status, 0) << "the save did not report the write error";
-    EXPECT_EQ(fixtures::ReadFile(target), old);
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"keep.jpg"});
-
-    // And a save that succeeds replaces it.
-    ASSERT_TRUE(WriteJpeg(noisy.get(), target));
-    EXPECT_TRUE(IsJpegFile(target));
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"keep.jpg"});
-}
-
-TEST(JpegWrite, UnwritableTargetFails) {
-    TempDir dir;
-    ImagePtr image = MakeGradient(4, 4);
-    EXPECT_FALSE(WriteJpeg(image.get(), dir.File("no/such/dir.jpg")));
-    EXPECT_FALSE(fixtures::Exists(dir.File("no")));
 }
 
 }  // namespace

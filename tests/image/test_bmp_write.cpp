@@ -1,20 +1,13 @@
 // The BMP writer: file layout and resolution fields, colour-table sizes, the file as the raster
 // block. What every writer does (round trip, refusals, failed saves) is in test_image_writers.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "fixtures.h"
 #include "image/bmp_codec.h"
 
-using fixtures::Bgr;
 using fixtures::Bytes;
 using fixtures::GetLE32;
 using fixtures::ImagePtr;
-using fixtures::PixelAt;
 namespace bmp = fixtures::bmp;
 
 namespace {

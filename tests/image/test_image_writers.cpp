@@ -1,7 +1,8 @@
 // What every image writer (BMP, PNG, JPEG) owes the print maker, one suite over the three: the
 // picture read back as written, rasters it cannot write refused without a file, the resolution
-// recorded, and saves that fail (a full disk, a missing or read-only folder) leaving an earlier
-// file as it was and nothing beside it. What only one format does stays in its codec's tests.
+// recorded, and saves that fail (a full disk, a missing or read-only folder, a picture beyond
+// the format's limit) leaving an earlier file as it was and nothing beside it. What only one
+// format does stays in its codec's tests.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -83,6 +84,7 @@ struct PngFormat {
         return {0, 0};
     }
     static constexpr std::uint32_t kThreeHundredPpi = 11811;
+    static constexpr int kTooWide = 1000001;  // beyond libpng's width limit
 };
 
 struct JpegFormat {
@@ -106,6 +108,7 @@ struct JpegFormat {
         return {100u * ReadBE(file, 14, 2), 100u * ReadBE(file, 16, 2)};
     }
     static constexpr std::uint32_t kThreeHundredPpi = 11800;  // 118 dots per centimetre
+    static constexpr int kTooWide = 65501;                    // beyond the format's 65500
 };
 
 template <class Format>
@@ -227,18 +230,41 @@ TYPED_TEST(ImageWriterTest, MissingFolderFails) {
     EXPECT_TRUE(this->dir_.Entries().empty());
 }
 
+// Root may write anywhere, so there the save runs in a child as another user (nobody).
 TYPED_TEST(ImageWriterTest, ReadOnlyFolderFailsAndKeepsTheOldFile) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root may write into a read-only folder";
-    }
     const std::string folder = this->dir_.File("locked");
-    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
     const std::string path = folder + "/" + TypeParam::kFile;
     fixtures::WriteFile(path, kOld);
-    ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(this->dir_.path().c_str(), 0711), 0);
     ImagePtr image(DibImage::Create(2, 2));
-    EXPECT_FALSE(this->Save(image.get(), path));
+    const int saved = fixtures::RunInChild([&] {
+        constexpr uid_t kOtherUser = 65534;
+        if (::geteuid() == 0 && ::setresuid(kOtherUser, kOtherUser, kOtherUser) != 0) {
+            return 2;
+        }
+        return this->Save(image.get(), path) ? 1 : 0;
+    });
+    EXPECT_EQ(saved, 0) << "1: the save succeeded; 2: no other user to run as";
     EXPECT_EQ(fixtures::ReadFile(path), kOld);
+}
+
+// PNG and JPEG have a width limit of their own, found by the library after the new file was
+// started: the old file stays as it was and nothing is left beside it.
+template <class Format>
+class LimitedWriterTest : public ImageWriterTest<Format> {};
+
+using LimitedFormats = ::testing::Types<PngFormat, JpegFormat>;
+TYPED_TEST_SUITE(LimitedWriterTest, LimitedFormats, FormatNames);
+
+TYPED_TEST(LimitedWriterTest, PictureBeyondTheFormatsLimitKeepsTheOldFile) {
+    fixtures::WriteFile(this->Target(), kOld);
+    ImagePtr tooWide(DibImage::Create(TypeParam::kTooWide, 1));
+    ASSERT_NE(tooWide, nullptr);
+    EXPECT_FALSE(this->Save(tooWide.get(), this->Target()));
+    EXPECT_EQ(fixtures::ReadFile(this->Target()), kOld);
+    EXPECT_EQ(this->dir_.Entries(), std::vector<std::string>{TypeParam::kFile});
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 // JPEG probe, reader and writer. Fixtures are encoded in the test with libjpeg itself (or with
 // the writer under test), so each one shows the trap it sets.
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -28,7 +25,6 @@ using fixtures::Bytes;
 using fixtures::CountOpenFds;
 using fixtures::ImagePtr;
 using fixtures::MakeGradient;
-using fixtures::MakeRaster;
 using fixtures::PixelFromTop;
 using fixtures::TempDir;
 
@@ -424,18 +420,5 @@ INSTANTIATE_TEST_SUITE_P(
         DensityCase{13107, 1, {200, 1000}, {2, 65535, 1}},
         DensityCase{6554, 1, {100, 1000}, {2, 65535, 1}},
         DensityCase{65500, 1, {1, 1000}, {2, 65535, 1}}));
-
-// A picture beyond the format's 65500 pixels fails after the new file was started: the old file
-// stays as it was and nothing is left beside it.
-TEST(JpegWrite, PictureBeyondTheFormatsLimitKeepsTheOldFile) {
-    TempDir dir;
-    const std::string target = dir.File("keep.jpg");
-    const Bytes old = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
-    fixtures::WriteFile(target, old);
-    ImagePtr tooWide(DibImage::Create(65501, 1));
-    EXPECT_FALSE(WriteJpeg(tooWide.get(), target));
-    EXPECT_EQ(fixtures::ReadFile(target), old);
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"keep.jpg"});
-}
 
 }  // namespace

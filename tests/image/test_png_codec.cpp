@@ -1,8 +1,5 @@
 // PNG probe, reader and writer. Fixtures are encoded in the test with libpng itself or spliced
 // together chunk by chunk, so each one shows the trap it sets.
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -32,7 +29,6 @@ using fixtures::CountOpenFds;
 using fixtures::Idat;
 using fixtures::Ihdr;
 using fixtures::ImagePtr;
-using fixtures::MakeNoise;
 using fixtures::PixelFromTop;
 using fixtures::Signature;
 using fixtures::TempDir;
@@ -639,19 +635,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, PngPhys,
                              // Too many pixels per metre for 32 bits (MulDiv gives -1): stored as
                              // the PNG maximum, not as an invalid 4294967295.
                              PhysCase{30000, 1, {1, 100000}, true, 0x7FFFFFFFu, 1}));
-
-// A picture libpng refuses (wider than its limit) fails after the new file was started: the old
-// file stays as it was and nothing is left beside it.
-TEST(PngWrite, PictureBeyondTheLibrarysLimitKeepsTheOldFile) {
-    TempDir dir;
-    const std::string target = dir.File("keep.png");
-    const Bytes old = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
-    fixtures::WriteFile(target, old);
-    ImagePtr tooWide(DibImage::Create(1000001, 1));  // beyond libpng's width limit
-    ASSERT_NE(tooWide, nullptr);
-    EXPECT_FALSE(WritePng(tooWide.get(), target));
-    EXPECT_EQ(fixtures::ReadFile(target), old);
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"keep.png"});
-}
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "dialogs/size_calculator_dialog.h"
 #include "document/device_context.h"
 #include "document/tavelin_doc.h"
+#include "tests/support/controls.h"
 #include "tests/support/scripted_ui.h"
 #include "view/tavelin_view.h"
 
@@ -325,9 +326,7 @@ class TestMainFrame : public QObject {
         QTemporaryDir dir;
         OpenThroughPanel(WriteFrames(dir, {QStringLiteral("a.bmp"), QStringLiteral("b.bmp")}));
         CCompositionPanel* panel = Panel();
-        const auto field = [panel](int id) {
-            return panel->findChild<QLineEdit*>(QString::number(id))->text();
-        };
+        const auto field = [panel](int id) { return Control<QLineEdit>(panel, id)->text(); };
         QCOMPARE(RowCount(), 3);
         QCOMPARE(field(dlg::kSourceCount), QStringLiteral("2"));
         doc->m_settings.lensPitch = 60.0;  // as Apply leaves it
@@ -344,7 +343,7 @@ class TestMainFrame : public QObject {
         QCOMPARE(field(dlg::kLensPitch), QStringLiteral("30.00"));
         QCOMPARE(field(dlg::kFinishedWidth), QStringLiteral("0.00"));
         QCOMPARE(field(dlg::kFinishedHeight), QStringLiteral("0.00"));
-        QVERIFY(!panel->findChild<QPushButton*>(QString::number(dlg::kClose))->isEnabled());
+        QVERIFY(!Control<QPushButton>(panel, dlg::kClose)->isEnabled());
 
         // Opening again numbers the rows from 1.
         OpenThroughPanel(WriteFrames(dir, {QStringLiteral("c.bmp")}));
@@ -575,7 +574,7 @@ class TestMainFrame : public QObject {
                 dialog->done(QDialog::Rejected);
             }
         });
-        auto* button = Panel()->findChild<QPushButton*>(QString::number(dlg::kPrint));
+        auto* button = Control<QPushButton>(Panel(), dlg::kPrint);
         QVERIFY(button != nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(asked);
@@ -620,9 +619,7 @@ class TestMainFrame : public QObject {
 
   private:
     CCompositionPanel* Panel() const { return frame->GetActiveView()->m_pCompositionPanel; }
-    QTreeWidget* PanelList() const {
-        return Panel()->findChild<QTreeWidget*>(QString::number(dlg::kImageList));
-    }
+    QTreeWidget* PanelList() const { return Control<QTreeWidget>(Panel(), dlg::kImageList); }
     int RowCount() const { return PanelList()->topLevelItemCount(); }
     QStringList RowLabels() const {
         QStringList labels;

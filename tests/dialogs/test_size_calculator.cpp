@@ -243,8 +243,7 @@ void SizeCalculatorTest::onlyTheCloseButtonEndsTheDialog() {
         stillOpenAfterKeys = modal->isVisible();
         modal->close();  // the window manager's close (Alt+F4)
         stillOpenAfterCloseRequest = modal->isVisible();
-        QTest::mouseClick(modal->findChild<QPushButton*>(QString::number(dlg::kCalculatorClose)),
-                          Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(modal, dlg::kCalculatorClose), Qt::LeftButton);
     });
     const int result = m_dialog->exec();
     QVERIFY(stillOpenAfterKeys);

@@ -12,6 +12,7 @@
 #include "dialogs/composition_panel.h"
 #include "dialogs/qt_resources.h"
 #include "qt_fixtures.h"
+#include "tests/support/controls.h"
 #include "tests/support/scripted_ui.h"
 #include "view/tavelin_view.h"
 
@@ -326,9 +327,7 @@ class TestView : public QObject {
         QCOMPARE(panel->parentWidget(), &mainFrame);
         QVERIFY(panel->isWindow());
         QVERIFY(!panel->isVisible());
-        QCOMPARE(
-            panel->findChild<QTreeWidget*>(QString::number(dlg::kImageList))->topLevelItemCount(),
-            1);
+        QCOMPARE(Control<QTreeWidget>(panel, dlg::kImageList)->topLevelItemCount(), 1);
         hosted->OnInitialUpdate();
         QVERIFY(panel->isVisible());
         // The view takes the panel with it; the main frame and the document stay.

@@ -23,6 +23,7 @@
 
 using fixtures::Bytes;
 using fixtures::CountOpenFds;
+using fixtures::EncodeJpeg;
 using fixtures::ImagePtr;
 using fixtures::MakeGradient;
 using fixtures::PixelFromTop;
@@ -35,38 +36,6 @@ bool WriteJpeg(const DibImage* image, const std::string& path, PhysicalSize size
 }
 
 // --- plain libjpeg, for fixtures and for looking into written files -------------------------
-
-// Encodes top-down interleaved samples to memory. `configure` runs after jpeg_set_defaults.
-Bytes EncodeJpeg(int width, int height, int components, J_COLOR_SPACE space, const Bytes& samples,
-                 const std::function<void(jpeg_compress_struct*)>& configure = {}) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    errors.error_exit = fixtures::ThrowLibraryError;
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = components;
-    cinfo.in_color_space = space;
-    jpeg_set_defaults(&cinfo);
-    if (configure) {
-        configure(&cinfo);
-    }
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<std::uint8_t*>(samples.data()) +
-                       static_cast<std::size_t>(cinfo.next_scanline) * width * components;
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
-}
 
 // Top-down R, G, B samples of a raster-sized gradient, for fixtures the writer can't make.
 Bytes GradientSamples(int width, int height) {

@@ -10,10 +10,6 @@
 
 namespace {
 
-struct ImageDeleter {
-    void operator()(DibImage* image) const { DibImage::Free(image); }
-};
-
 // Reads every row of `source`, passing over every third; false at the first failure, which must
 // come with a reason. The rows read are checked against `loaded` when there is one.
 bool ReadAllRows(printready::FrameSource& source, const DibImage* loaded) {
@@ -54,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         printready::OpenFrameSource(scratch.input(), limits, error);
     const ImageFormat format = ImageFileFormat(scratch.input());
     const bool compared = format == ImageFormat::kBmp || format == ImageFormat::kPng;
-    std::unique_ptr<DibImage, ImageDeleter> loaded;
+    DibImagePtr loaded;
     if (compared) {
         ImageReport report;
         loaded.reset(ReadImageFile(scratch.input(), fuzz::kFuzzLimits, report));

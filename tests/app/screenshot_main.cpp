@@ -13,7 +13,7 @@
 #include "app/tavelin_app.h"
 #include "document/device_context.h"
 #include "document/tavelin_doc.h"
-#include "scripted_ui.h"
+#include "tests/support/scripted_ui.h"
 
 namespace {
 

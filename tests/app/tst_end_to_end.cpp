@@ -30,7 +30,8 @@
 #include "dialogs/composition_panel.h"
 #include "dialogs/qt_resources.h"
 #include "document/tavelin_doc.h"
-#include "scripted_ui.h"
+#include "tests/support/controls.h"
+#include "tests/support/scripted_ui.h"
 #include "view/tavelin_view.h"
 
 namespace {
@@ -193,11 +194,7 @@ class TestEndToEnd : public QObject {
 
     template <class T>
     T* Control(int id) const {
-        T* control = m_panel->findChild<T*>(QString::number(id));
-        if (control == nullptr) {
-            qFatal("the panel has no control %d of the expected kind", id);
-        }
-        return control;
+        return ::Control<T>(m_panel, id);
     }
 
     // Types into a field as the user does: click into it, replace its text.
@@ -230,9 +227,9 @@ class TestEndToEnd : public QObject {
 
         // "開く": the three frames, in order.
         m_ui.QueueFiles({FramePath(0), FramePath(1), FramePath(2)});
-        QTest::mouseClick(Control<QPushButton>(57601), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(dlg::kOpen), Qt::LeftButton);
         QCOMPARE(doc->m_sources.size(), std::size_t{kFrames});
-        QCOMPARE(Text(1021), QStringLiteral("3"));
+        QCOMPARE(Text(dlg::kSourceCount), QStringLiteral("3"));
         QCOMPARE(TempFiles(m_tmp).size(), 1);
         // The view shows the last frame opened, and the status bar says so.
         auto* shown = frame->m_wndStatusBar->findChild<QLabel*>(QStringLiteral("DisplayedImage"));
@@ -242,21 +239,22 @@ class TestEndToEnd : public QObject {
         // The settings: aspect link off, horizontal lenses, 2 pixels per lens, 40 LPI, and a
         // finished width of 50 mm. With the link off and horizontal lenses the pitch sets the
         // height and the width is free.
-        QTest::mouseClick(Control<QCheckBox>(1043), Qt::LeftButton);
-        QVERIFY(!Control<QCheckBox>(1043)->isChecked());
-        QComboBox* direction = Control<QComboBox>(1031);
+        QTest::mouseClick(Control<QCheckBox>(dlg::kAspectLink), Qt::LeftButton);
+        QVERIFY(!Control<QCheckBox>(dlg::kAspectLink)->isChecked());
+        QComboBox* direction = Control<QComboBox>(dlg::kLensDirection);
         direction->setFocus(Qt::TabFocusReason);
         QTest::keyClick(direction, Qt::Key_Down);
         QCOMPARE(direction->currentIndex(), 1);
-        TypeAndLeave(1022, QStringLiteral("2"), 1020);
-        TypeAndLeave(1020, QStringLiteral("40"), 1027);
-        TypeAndLeave(1027, QStringLiteral("50"), 1028);
-        QCOMPARE(Text(1028), QStringLiteral("3.81"));  // MulDiv(6, 2540000, 40000) = 381
-        QCOMPARE(Text(1020), QStringLiteral("40"));
-        QCOMPARE(Text(1027), QStringLiteral("50"));
+        TypeAndLeave(dlg::kPixelsPerLens, QStringLiteral("2"), dlg::kLensPitch);
+        TypeAndLeave(dlg::kLensPitch, QStringLiteral("40"), dlg::kFinishedWidth);
+        TypeAndLeave(dlg::kFinishedWidth, QStringLiteral("50"), dlg::kFinishedHeight);
+        QCOMPARE(Text(dlg::kFinishedHeight),
+                 QStringLiteral("3.81"));  // MulDiv(6, 2540000, 40000) = 381
+        QCOMPARE(Text(dlg::kLensPitch), QStringLiteral("40"));
+        QCOMPARE(Text(dlg::kFinishedWidth), QStringLiteral("50"));
 
         // "適用(&A)" writes them into the document and composes again.
-        QTest::mouseClick(Control<QPushButton>(1040), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(dlg::kApply), Qt::LeftButton);
         QCOMPARE(m_ui.beeps, 0);
         QCOMPARE(doc->m_settings.lensDirection, 1);
         QCOMPARE(doc->m_settings.pixelsPerLens, 2);
@@ -266,10 +264,10 @@ class TestEndToEnd : public QObject {
         QCOMPARE(TempFiles(m_tmp).size(), 1);  // the previous composite is gone
 
         // Display the finished image: its row, then "表示". The view shows it at 50 x 3.81 mm.
-        QTreeWidget* list = Control<QTreeWidget>(1032);
+        QTreeWidget* list = Control<QTreeWidget>(dlg::kImageList);
         const QRect finishedRow = list->visualItemRect(list->topLevelItem(0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, finishedRow.center());
-        QTest::mouseClick(Control<QPushButton>(32771), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(dlg::kDisplay), Qt::LeftButton);
         QCOMPARE(doc->m_nDisplayIndex, -1);
         QCOMPARE(frame->GetActiveView()->GetTotalSize(), QSize(1968, 150));
         QCOMPARE(shown->text(), QStringLiteral("表示中: 仕上がりイメージ (10 x 12 ピクセル)"));

@@ -31,7 +31,8 @@
 #include "dialogs/size_calculator_dialog.h"
 #include "document/device_context.h"
 #include "document/tavelin_doc.h"
-#include "scripted_ui.h"
+#include "tests/support/controls.h"
+#include "tests/support/scripted_ui.h"
 #include "view/tavelin_view.h"
 
 namespace {
@@ -325,11 +326,9 @@ class TestMainFrame : public QObject {
         QTemporaryDir dir;
         OpenThroughPanel(WriteFrames(dir, {QStringLiteral("a.bmp"), QStringLiteral("b.bmp")}));
         CCompositionPanel* panel = Panel();
-        const auto field = [panel](int id) {
-            return panel->findChild<QLineEdit*>(QString::number(id))->text();
-        };
+        const auto field = [panel](int id) { return Control<QLineEdit>(panel, id)->text(); };
         QCOMPARE(RowCount(), 3);
-        QCOMPARE(field(1021), QStringLiteral("2"));
+        QCOMPARE(field(dlg::kSourceCount), QStringLiteral("2"));
         doc->m_settings.lensPitch = 60.0;  // as Apply leaves it
         ActivateFrame();
         QTest::keyClick(frame->GetActiveView(), Qt::Key_N, Qt::ControlModifier);
@@ -338,13 +337,13 @@ class TestMainFrame : public QObject {
         // The panel shows the empty composition: no stale rows, counts or settings.
         QCOMPARE(RowLabels(), QStringList{QStringLiteral("(仕上がりイメージ)")});
         QVERIFY(PanelList()->topLevelItem(0)->isSelected());
-        QCOMPARE(field(1021), QStringLiteral("0"));
-        QCOMPARE(field(1025), QStringLiteral("0"));
-        QCOMPARE(field(1024), QStringLiteral("0"));
-        QCOMPARE(field(1020), QStringLiteral("30.00"));
-        QCOMPARE(field(1027), QStringLiteral("0.00"));
-        QCOMPARE(field(1028), QStringLiteral("0.00"));
-        QVERIFY(!panel->findChild<QPushButton*>(QStringLiteral("57602"))->isEnabled());
+        QCOMPARE(field(dlg::kSourceCount), QStringLiteral("0"));
+        QCOMPARE(field(dlg::kMaxWidth), QStringLiteral("0"));
+        QCOMPARE(field(dlg::kMaxHeight), QStringLiteral("0"));
+        QCOMPARE(field(dlg::kLensPitch), QStringLiteral("30.00"));
+        QCOMPARE(field(dlg::kFinishedWidth), QStringLiteral("0.00"));
+        QCOMPARE(field(dlg::kFinishedHeight), QStringLiteral("0.00"));
+        QVERIFY(!Control<QPushButton>(panel, dlg::kClose)->isEnabled());
 
         // Opening again numbers the rows from 1.
         OpenThroughPanel(WriteFrames(dir, {QStringLiteral("c.bmp")}));
@@ -535,9 +534,10 @@ class TestMainFrame : public QObject {
         QTimer::singleShot(0, this, [&] {
             QWidget* modal = QApplication::activeModalWidget();
             auto* calculator = qobject_cast<CSizeCalculatorDialog*>(modal);
-            auto* close = calculator != nullptr
-                              ? calculator->findChild<QPushButton*>(QStringLiteral("32772"))
-                              : nullptr;
+            auto* close =
+                calculator != nullptr
+                    ? calculator->findChild<QPushButton*>(QString::number(dlg::kCalculatorClose))
+                    : nullptr;
             if (close == nullptr) {
                 if (auto* dialog = qobject_cast<QDialog*>(modal)) {
                     dialog->done(QDialog::Rejected);  // leave the test's own loop in any case
@@ -574,7 +574,7 @@ class TestMainFrame : public QObject {
                 dialog->done(QDialog::Rejected);
             }
         });
-        auto* button = Panel()->findChild<QPushButton*>(QStringLiteral("57607"));
+        auto* button = Control<QPushButton>(Panel(), dlg::kPrint);
         QVERIFY(button != nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(asked);
@@ -619,9 +619,7 @@ class TestMainFrame : public QObject {
 
   private:
     CCompositionPanel* Panel() const { return frame->GetActiveView()->m_pCompositionPanel; }
-    QTreeWidget* PanelList() const {
-        return Panel()->findChild<QTreeWidget*>(QStringLiteral("1032"));
-    }
+    QTreeWidget* PanelList() const { return Control<QTreeWidget>(Panel(), dlg::kImageList); }
     int RowCount() const { return PanelList()->topLevelItemCount(); }
     QStringList RowLabels() const {
         QStringList labels;

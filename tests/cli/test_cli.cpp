@@ -19,10 +19,10 @@
 #include <utility>
 #include <vector>
 
-#include "cli_test_support.h"
 #include "document/device_context.h"
 #include "document/tavelin_doc.h"
 #include "image/image_slot.h"
+#include "tests/support/cli_test_support.h"
 
 namespace {
 
@@ -140,8 +140,8 @@ TEST_P(ComposeIdentityTest, OutputIsTheDocumentsSavedComposite) {
     ASSERT_TRUE(doc.ComposeFinishedImage(dc));
     ASSERT_TRUE(doc.SaveImage(-1, docOutput.string(), format));
 
-    const std::string expected = ReadFile(docOutput);
-    const std::string actual = ReadFile(toolOutput);
+    const std::string expected = ReadText(docOutput);
+    const std::string actual = ReadText(toolOutput);
     ASSERT_FALSE(expected.empty());
     EXPECT_TRUE(actual == expected) << "the tool's " << actual.size()
                                     << " bytes differ from the document's " << expected.size();
@@ -201,7 +201,7 @@ TEST_P(ComposeResolutionTest, RecordsTheResolutionOfTheFinishedSize) {
         (jpeg ? " dots per centimetre\n" : " pixels per metre\n");
     EXPECT_EQ(run.out, expectedOut);
 
-    const std::optional<Stored> stored = StoredResolution(c.output, ReadFile(output));
+    const std::optional<Stored> stored = StoredResolution(c.output, ReadText(output));
     ASSERT_TRUE(stored.has_value()) << "no resolution recorded in " << output;
     EXPECT_EQ(stored->x, x);
     EXPECT_EQ(stored->y, y);
@@ -361,7 +361,7 @@ TEST_F(CliTest, TopDownBmpFrameIsComposedUpright) {
     const DibPtr frame = MakeFrame(0, 7, 5);
     const fs::path bottomUp = Frames() / "bottom-up.bmp";
     ASSERT_TRUE(WriteImage(Kind::kBmp, *frame, bottomUp));
-    std::string bytes = ReadFile(bottomUp);
+    std::string bytes = ReadText(bottomUp);
     const std::size_t offset = LE32(bytes, 10);
     const std::size_t stride = 24;  // 7 pixels of 3 bytes, padded to 4
     ASSERT_EQ(bytes.size(), offset + 5 * stride);
@@ -381,7 +381,7 @@ TEST_F(CliTest, TopDownBmpFrameIsComposedUpright) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("composite: 7 x 5 pixels\n"), std::string::npos) << run.out;
     // One frame: the composite is that frame, the same pixels as the bottom-up original.
-    const std::string written = ReadFile(output);
+    const std::string written = ReadText(output);
     EXPECT_EQ(written.substr(LE32(written, 10)), bytes.substr(offset));
 }
 
@@ -400,7 +400,7 @@ TEST_F(CliTest, FormatOptionOverridesTheExtensionAndDashFramesFollowDoubleDash) 
         return result;
     }();
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::string bytes = ReadFile(output);
+    const std::string bytes = ReadText(output);
     ASSERT_GE(bytes.size(), 8u);
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
     ImageSlot slot;
@@ -533,9 +533,9 @@ TEST_F(CliTest, OutputToAPipeCarriesTheImageAloneAndTheSummaryGoesToStderr) {
         ::close(fds[0]);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        const std::string err = ReadFile(Out() / "stderr");
+        const std::string err = ReadText(Out() / "stderr");
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command[0] << ": " << err;
-        EXPECT_TRUE(pipedOut == ReadFile(Out() / "named.png")) << command[0];
+        EXPECT_TRUE(pipedOut == ReadText(Out() / "named.png")) << command[0];
         EXPECT_EQ(err, byName.out) << command[0];
     }
 }

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "cli_test_support.h"
 #include "tests/image/jpeg_fixtures.h"
 #include "tests/image/png_fixtures.h"
+#include "tests/support/cli_test_support.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST_F(CliTest, UnloadableFrameWritesNothingAndKeepsAnExistingOutput) {
     // A PNG cut off in its pixel data passes the header probe and fails while it is decoded,
     // after other frames have been composed.
     const fs::path truncated = Frames() / "truncated.png";
-    const std::string png = ReadFile(good[1]);
+    const std::string png = ReadText(good[1]);
     WriteText(truncated, png.substr(0, png.size() - 40));
     const fs::path text = Frames() / "notes.png";
     WriteText(text, "not an image at all");
@@ -89,7 +89,7 @@ TEST_F(CliTest, UnloadableFrameWritesNothingAndKeepsAnExistingOutput) {
             }
             EXPECT_EQ(run.out, "");
             if (existing) {
-                EXPECT_EQ(ReadFile(output), "the print maker's earlier composite");
+                EXPECT_EQ(ReadText(output), "the print maker's earlier composite");
             } else {
                 EXPECT_FALSE(fs::exists(output)) << c.message;
             }
@@ -189,7 +189,7 @@ TEST_F(CliTest, ProgressiveScanLimit) {
 // The output must not be one of the frames under any name: the composite would replace it.
 TEST_F(CliTest, OutputNamingAFrameIsRefused) {
     const std::vector<std::string> frames = WriteFrames({{Kind::kBmp, 12, 8}, {Kind::kPng, 12, 8}});
-    const std::string before = ReadFile(frames[1]);
+    const std::string before = ReadText(frames[1]);
     const fs::path link = Out() / "link.png";
     fs::create_symlink(frames[1], link);
     const fs::path hard = Out() / "hard.png";
@@ -203,7 +203,7 @@ TEST_F(CliTest, OutputNamingAFrameIsRefused) {
             run.err.find("-o/--output: '" + output.string() + "' is the frame '" + frames[1] + "'"),
             std::string::npos)
             << run.err;
-        EXPECT_EQ(ReadFile(frames[1]), before);
+        EXPECT_EQ(ReadText(frames[1]), before);
     }
     EXPECT_TRUE(fs::is_symlink(link));
 }
@@ -247,7 +247,7 @@ TEST_F(CliTest, ThreadThatCannotStartLeavesTheWorkToOne) {
     EXPECT_EQ(run.signal, 0);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, reference.out);
-    EXPECT_TRUE(ReadFile(single) == ReadFile(normal));
+    EXPECT_TRUE(ReadText(single) == ReadText(normal));
 }
 
 // Memory that runs out (for the composite, or for a frame after the composite) is reported as

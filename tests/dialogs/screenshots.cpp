@@ -64,10 +64,14 @@ int main(int argc, char** argv) {
     bool ok = Save(&panel, out.filePath(QStringLiteral("screenshot-panel.png")));
 
     CSizeCalculatorDialog calculator;
-    calculator.findChild<QLineEdit*>(QStringLiteral("1020"))->setText(QStringLiteral("60"));
-    calculator.findChild<QLineEdit*>(QStringLiteral("1022"))->setText(QStringLiteral("2"));
-    calculator.findChild<QLineEdit*>(QStringLiteral("1027"))->setText(QStringLiteral("100"));
-    calculator.findChild<QLineEdit*>(QStringLiteral("1028"))->setText(QStringLiteral("75"));
+    calculator.findChild<QLineEdit*>(QString::number(dlg::kLensPitch))
+        ->setText(QStringLiteral("60"));
+    calculator.findChild<QLineEdit*>(QString::number(dlg::kPixelsPerLens))
+        ->setText(QStringLiteral("2"));
+    calculator.findChild<QLineEdit*>(QString::number(dlg::kFinishedWidth))
+        ->setText(QStringLiteral("100"));
+    calculator.findChild<QLineEdit*>(QString::number(dlg::kFinishedHeight))
+        ->setText(QStringLiteral("75"));
     calculator.OnImageSizeFromFinishedSize();
     ok = Save(&calculator, out.filePath(QStringLiteral("screenshot-calculator.png"))) && ok;
 

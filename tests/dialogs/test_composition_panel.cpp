@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -19,6 +20,8 @@
 #include "dialogs/composition_panel.h"
 #include "dialogs/dialog_support.h"
 #include "document/tavelin_doc.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/support/controls.h"
 #include "tests/support/scripted_ui.h"
 
 namespace {
@@ -29,33 +32,20 @@ const QString kComposeFailed = QStringLiteral("仕上がりイメージの合成
 
 // A 24-bit bottom-up BMP of width x height pixels, every pixel the same colour.
 bool WriteBmp(const QString& path, int width, int height, std::uint8_t shade = 0x80) {
-    const int stride = (3 * width + 3) & ~3;
-    const std::uint32_t size = 54 + static_cast<std::uint32_t>(stride * height);
-    QByteArray bytes(static_cast<int>(size), '\0');
-    auto put16 = [&](int at, std::uint32_t v) {
-        bytes[at] = static_cast<char>(v & 0xFF);
-        bytes[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-    };
-    auto put32 = [&](int at, std::uint32_t v) {
-        put16(at, v & 0xFFFF);
-        put16(at + 2, v >> 16);
-    };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, size);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<std::uint32_t>(width));
-    put32(22, static_cast<std::uint32_t>(height));
-    put16(26, 1);
-    put16(28, 24);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < 3 * width; ++x) {
-            bytes[54 + y * stride + x] = static_cast<char>(shade);
-        }
+    fixtures::BmpParts parts;
+    parts.width = width;
+    parts.height = height;
+    const std::size_t stride = fixtures::BmpStride(width, 24);
+    parts.pixels.assign(stride * static_cast<std::size_t>(height), 0);
+    for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row) {
+        std::fill_n(parts.pixels.begin() + static_cast<std::ptrdiff_t>(row * stride), 3 * width,
+                    shade);
     }
+    const fixtures::Bytes bytes = fixtures::BuildBmp(parts);
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
 }
 
 }  // namespace
@@ -103,7 +93,9 @@ class CompositionPanelTest : public QObject {
 
   private:
     template <class T>
-    T* Child(int id) const;
+    T* Child(int id) const {
+        return Control<T>(m_panel, id);
+    }
     QString Path(const QString& name) const { return m_dir->filePath(name); }
     void MakeImage(const QString& name, int width, int height);
     void Open(const QStringList& names);
@@ -111,7 +103,7 @@ class CompositionPanelTest : public QObject {
     void Type(int id, const QString& text);
     void Leave(int id);
     void Choose(int comboId, int item);
-    QTreeWidget* List() const { return Child<QTreeWidget>(1032); }
+    QTreeWidget* List() const { return Child<QTreeWidget>(dlg::kImageList); }
     QString Text(int id) const { return Child<QLineEdit>(id)->text(); }
     bool IsRed(int id) const {
         return Child<QLineEdit>(id)->palette().color(QPalette::Text) == QColor(255, 0, 0);
@@ -129,22 +121,6 @@ class CompositionPanelTest : public QObject {
     CCompositionPanel* m_panel = nullptr;
     int m_updates = 0;
 };
-
-template <class T>
-T* CompositionPanelTest::Child(int id) const {
-    T* child = m_panel->findChild<T*>(QString::number(id));
-    if (child == nullptr) {
-        QStringList names;
-        for (QWidget* w : m_panel->findChildren<QWidget*>()) {
-            if (!w->objectName().isEmpty()) {
-                names << w->objectName();
-            }
-        }
-        qFatal("no control %d of the expected kind; controls: %s", id,
-               qPrintable(names.join(QLatin1Char(' '))));
-    }
-    return child;
-}
 
 void CompositionPanelTest::init() {
     m_dir = std::make_unique<QTemporaryDir>();
@@ -192,7 +168,7 @@ void CompositionPanelTest::Open(const QStringList& names) {
         paths << Path(name);
     }
     m_ui.QueueFiles(paths);
-    QTest::mouseClick(Child<QPushButton>(57601), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(dlg::kOpen), Qt::LeftButton);
 }
 
 void CompositionPanelTest::SelectRow(int row) {
@@ -277,18 +253,18 @@ void CompositionPanelTest::newDocumentShowsOnlyTheFinishedImage() {
     QCOMPARE(list->headerItem()->text(0), QStringLiteral("ファイル名"));
     QCOMPARE(list->headerItem()->text(1), QStringLiteral("画像幅(ピクセル)"));
     QCOMPARE(list->headerItem()->text(2), QStringLiteral("画像高さ(ピクセル)"));
-    QCOMPARE(Text(1021), QStringLiteral("0"));
-    QCOMPARE(Text(1025), QStringLiteral("0"));
-    QCOMPARE(Text(1024), QStringLiteral("0"));
-    QVERIFY(Child<QPushButton>(57601)->isEnabled());
-    QVERIFY(Child<QPushButton>(32771)->isEnabled());
-    QVERIFY(!Child<QPushButton>(57602)->isEnabled());
-    QVERIFY(!Child<QPushButton>(32776)->isEnabled());
-    QVERIFY(!Child<QPushButton>(32777)->isEnabled());
-    QVERIFY(Child<QCheckBox>(1043)->isChecked());
-    QCOMPARE(Child<QComboBox>(1031)->currentText(), QStringLiteral("縦ライン"));
-    QCOMPARE(Child<QComboBox>(1029)->currentText(), QStringLiteral("mm"));
-    QCOMPARE(Child<QComboBox>(1030)->currentText(), QStringLiteral("mm"));
+    QCOMPARE(Text(dlg::kSourceCount), QStringLiteral("0"));
+    QCOMPARE(Text(dlg::kMaxWidth), QStringLiteral("0"));
+    QCOMPARE(Text(dlg::kMaxHeight), QStringLiteral("0"));
+    QVERIFY(Child<QPushButton>(dlg::kOpen)->isEnabled());
+    QVERIFY(Child<QPushButton>(dlg::kDisplay)->isEnabled());
+    QVERIFY(!Child<QPushButton>(dlg::kClose)->isEnabled());
+    QVERIFY(!Child<QPushButton>(dlg::kMoveUp)->isEnabled());
+    QVERIFY(!Child<QPushButton>(dlg::kMoveDown)->isEnabled());
+    QVERIFY(Child<QCheckBox>(dlg::kAspectLink)->isChecked());
+    QCOMPARE(Child<QComboBox>(dlg::kLensDirection)->currentText(), QStringLiteral("縦ライン"));
+    QCOMPARE(Child<QComboBox>(dlg::kWidthUnit)->currentText(), QStringLiteral("mm"));
+    QCOMPARE(Child<QComboBox>(dlg::kHeightUnit)->currentText(), QStringLiteral("mm"));
     QCOMPARE(m_panel->windowTitle(), QStringLiteral("合成パネル"));
 }
 
@@ -324,16 +300,16 @@ void CompositionPanelTest::openThreeFilesOfWhichTheSecondFails() {
     QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("3"));
     QCOMPARE(RowLabel(2), QStringLiteral("  2: c.bmp"));
     QCOMPARE(SelectedRow(), 2);
-    QCOMPARE(Text(1021), QStringLiteral("2"));
-    QCOMPARE(Text(1025), QStringLiteral("6"));
-    QCOMPARE(Text(1024), QStringLiteral("3"));
+    QCOMPARE(Text(dlg::kSourceCount), QStringLiteral("2"));
+    QCOMPARE(Text(dlg::kMaxWidth), QStringLiteral("6"));
+    QCOMPARE(Text(dlg::kMaxHeight), QStringLiteral("3"));
     // Sizes derived from 6 x 3 pixels at 30 LPI, one pixel a lens: 508 and 254 hundredths of mm.
-    QCOMPARE(Text(1027), QStringLiteral("5.08"));
-    QCOMPARE(Text(1028), QStringLiteral("2.54"));
+    QCOMPARE(Text(dlg::kFinishedWidth), QStringLiteral("5.08"));
+    QCOMPARE(Text(dlg::kFinishedHeight), QStringLiteral("2.54"));
     // The last row is selected: all four image buttons but "↓" are enabled.
-    QVERIFY(Child<QPushButton>(57602)->isEnabled());
-    QVERIFY(Child<QPushButton>(32776)->isEnabled());
-    QVERIFY(!Child<QPushButton>(32777)->isEnabled());
+    QVERIFY(Child<QPushButton>(dlg::kClose)->isEnabled());
+    QVERIFY(Child<QPushButton>(dlg::kMoveUp)->isEnabled());
+    QVERIFY(!Child<QPushButton>(dlg::kMoveDown)->isEnabled());
 }
 
 void CompositionPanelTest::openFilesThatAllFail() {
@@ -349,7 +325,7 @@ void CompositionPanelTest::openFilesThatAllFail() {
 
 void CompositionPanelTest::cancelledOpenChangesNothing() {
     m_ui.QueueCancel();
-    QTest::mouseClick(Child<QPushButton>(57601), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(dlg::kOpen), Qt::LeftButton);
     QCOMPARE(m_ui.dialogs.size(), 1);
     QCOMPARE(m_updates, 0);
     QVERIFY(m_ui.boxes.isEmpty());
@@ -378,13 +354,13 @@ void CompositionPanelTest::closeKeepsTheDisplayedPosition() {
     MakeImage(QStringLiteral("r.bmp"), 4, 2);
     Open({QStringLiteral("p.bmp"), QStringLiteral("q.bmp"), QStringLiteral("r.bmp")});
     SelectRow(displayed + 1);
-    QTest::mouseClick(Child<QPushButton>(32771), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(dlg::kDisplay), Qt::LeftButton);
     QCOMPARE(m_doc->m_nDisplayIndex, displayed);
     const int updatesBefore = m_updates;
     const int composedBefore = m_ui.waitCursorBegins;
 
     SelectRow(closedRow);
-    QTest::mouseClick(Child<QPushButton>(57602), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(dlg::kClose), Qt::LeftButton);
 
     QStringList titles;
     for (std::size_t i = 0; i < m_doc->m_sources.size(); ++i) {
@@ -406,11 +382,11 @@ void CompositionPanelTest::closingTheLastSourceDropsTheFinishedImage() {
     QVERIFY(m_doc->m_finished.image != nullptr);
     const QString composite = QFile::decodeName(QByteArray::fromStdString(m_doc->m_finished.path));
     QVERIFY(QFile::exists(composite));
-    QCOMPARE(Text(1027), QStringLiteral("6.77"));
+    QCOMPARE(Text(dlg::kFinishedWidth), QStringLiteral("6.77"));
     const int updatesBefore = m_updates;
 
     SelectRow(1);
-    QTest::mouseClick(Child<QPushButton>(57602), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(dlg::kClose), Qt::LeftButton);
 
     QVERIFY(m_doc->m_sources.empty());
     QVERIFY(m_doc->m_finished.image == nullptr);
@@ -418,9 +394,9 @@ void CompositionPanelTest::closingTheLastSourceDropsTheFinishedImage() {
     QCOMPARE(m_doc->m_nDisplayIndex, -1);
     QCOMPARE(List()->topLevelItemCount(), 1);
     QCOMPARE(SelectedRow(), 0);
-    QCOMPARE(Text(1021), QStringLiteral("0"));
-    QCOMPARE(Text(1027), QStringLiteral("0.00"));
-    QCOMPARE(Text(1028), QStringLiteral("0.00"));
+    QCOMPARE(Text(dlg::kSourceCount), QStringLiteral("0"));
+    QCOMPARE(Text(dlg::kFinishedWidth), QStringLiteral("0.00"));
+    QCOMPARE(Text(dlg::kFinishedHeight), QStringLiteral("0.00"));
     QVERIFY(m_ui.boxes.isEmpty());  // dropping the finished image counts as success
     QCOMPARE(m_updates, updatesBefore + 1);
 }
@@ -429,7 +405,7 @@ void CompositionPanelTest::closeWithOnlyTheFinishedRowSelectedDoesNothing() {
     MakeImage(QStringLiteral("a.bmp"), 2, 2);
     Open({QStringLiteral("a.bmp")});
     SelectRow(0);
-    QVERIFY(!Child<QPushButton>(57602)->isEnabled());
+    QVERIFY(!Child<QPushButton>(dlg::kClose)->isEnabled());
     const int updatesBefore = m_updates;
     const int composedBefore = m_ui.waitCursorBegins;
     // File Close from the main menu reaches the slot even though the button is disabled.
@@ -453,7 +429,7 @@ void CompositionPanelTest::moveUpWithTheFinishedImageDisplayed() {
     const int composedBefore = m_ui.waitCursorBegins;
     const DibImage* rImage = m_doc->m_sources[2].image;
 
-    QTest::mouseClick(Child<QPushButton>(32776), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(dlg::kMoveUp), Qt::LeftButton);
 
     QCOMPARE(SourceTitle(0), QStringLiteral("p.bmp"));
     QCOMPARE(SourceTitle(1), QStringLiteral("r.bmp"));
@@ -467,8 +443,8 @@ void CompositionPanelTest::moveUpWithTheFinishedImageDisplayed() {
     QCOMPARE(m_ui.waitCursorBegins, composedBefore + 1);
     QCOMPARE(m_updates, updatesBefore + 1);
     // Row 0 selected: only "表示" of the image buttons is enabled.
-    QVERIFY(!Child<QPushButton>(32776)->isEnabled());
-    QVERIFY(!Child<QPushButton>(57602)->isEnabled());
+    QVERIFY(!Child<QPushButton>(dlg::kMoveUp)->isEnabled());
+    QVERIFY(!Child<QPushButton>(dlg::kClose)->isEnabled());
 }
 
 void CompositionPanelTest::moveUpFollowsTheDisplayedImage() {
@@ -481,7 +457,7 @@ void CompositionPanelTest::moveUpFollowsTheDisplayedImage() {
     const int updatesBefore = m_updates;
     const int composedBefore = m_ui.waitCursorBegins;
 
-    QTest::mouseClick(Child<QPushButton>(32776), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(dlg::kMoveUp), Qt::LeftButton);
     QCOMPARE(m_doc->m_nDisplayIndex, 1);
     QCOMPARE(SelectedRow(), 2);
     QCOMPARE(RowLabel(2), QStringLiteral("  2: r.bmp"));
@@ -494,7 +470,7 @@ void CompositionPanelTest::moveUpFollowsTheDisplayedImage() {
     QCOMPARE(SourceTitle(0), QStringLiteral("r.bmp"));
     QCOMPARE(RowLabel(1), QStringLiteral("  1: r.bmp"));
     QCOMPARE(SelectedRow(), 1);
-    QVERIFY(!Child<QPushButton>(32776)->isEnabled());
+    QVERIFY(!Child<QPushButton>(dlg::kMoveUp)->isEnabled());
 
     // At the top nothing moves and nothing is composed.
     m_panel->OnMoveUp();
@@ -508,10 +484,10 @@ void CompositionPanelTest::moveDownFollowsTheDisplayedImage() {
     MakeImage(QStringLiteral("r.bmp"), 2, 2);
     Open({QStringLiteral("p.bmp"), QStringLiteral("q.bmp"), QStringLiteral("r.bmp")});
     SelectRow(1);
-    QTest::mouseClick(Child<QPushButton>(32771), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(dlg::kDisplay), Qt::LeftButton);
     QCOMPARE(m_doc->m_nDisplayIndex, 0);
 
-    QTest::mouseClick(Child<QPushButton>(32777), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(dlg::kMoveDown), Qt::LeftButton);
     QCOMPARE(SourceTitle(0), QStringLiteral("q.bmp"));
     QCOMPARE(SourceTitle(1), QStringLiteral("p.bmp"));
     QCOMPARE(m_doc->m_nDisplayIndex, 1);
@@ -563,12 +539,12 @@ void CompositionPanelTest::eachMoveSwapsExactlyTheSelectedImage() {
     Open(names);
     QCOMPARE(CompositeOrder(kFrames), QStringLiteral("a b c d e f"));
     SelectRow(showSelected ? row : 0);
-    QTest::mouseClick(Child<QPushButton>(32771), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(dlg::kDisplay), Qt::LeftButton);
     SelectRow(row);
     QCOMPARE(SelectedRow(), row);
     const QString imageBefore = SourceTitle(row - 1);
 
-    QPushButton* button = Child<QPushButton>(up ? 32776 : 32777);
+    QPushButton* button = Child<QPushButton>(up ? dlg::kMoveUp : dlg::kMoveDown);
     if (button->isEnabled()) {
         QTest::mouseClick(button, Qt::LeftButton);
     } else if (up) {
@@ -643,7 +619,7 @@ void CompositionPanelTest::failedCompositionWarnsAndUpDownSkipTheUpdate() {
                        List()->visualItemRect(List()->topLevelItem(0)).center());
     SelectRow(2);
     const int updatesBefore = m_updates;
-    QTest::mouseClick(Child<QPushButton>(32776), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(dlg::kMoveUp), Qt::LeftButton);
     QCOMPARE(SourceTitle(0), QStringLiteral("q.bmp"));
     QCOMPARE(m_ui.boxes.size(), 2);
     QCOMPARE(m_updates, updatesBefore);  // Up after a failure updates nothing
@@ -668,7 +644,7 @@ void CompositionPanelTest::enterAndEscDoNothingAndTheCloseBoxHides() {
     MakeImage(QStringLiteral("a.bmp"), 2, 2);
     Open({QStringLiteral("a.bmp")});
     QCOMPARE(m_ui.dialogs.size(), 1);  // the "開く" button now had the focus once
-    QLineEdit* pitch = Child<QLineEdit>(1020);
+    QLineEdit* pitch = Child<QLineEdit>(dlg::kLensPitch);
     QTest::mouseClick(pitch, Qt::LeftButton);
     QTest::keyClick(pitch, Qt::Key_Return);
     QTest::keyClick(pitch, Qt::Key_Escape);
@@ -677,9 +653,9 @@ void CompositionPanelTest::enterAndEscDoNothingAndTheCloseBoxHides() {
     QCOMPARE(m_ui.dialogs.size(), 1);  // Enter pressed no button
 
     // Enter on a focused push button presses it.
-    Child<QPushButton>(57601)->setFocus(Qt::TabFocusReason);
+    Child<QPushButton>(dlg::kOpen)->setFocus(Qt::TabFocusReason);
     m_ui.QueueCancel();
-    QTest::keyClick(Child<QPushButton>(57601), Qt::Key_Return);
+    QTest::keyClick(Child<QPushButton>(dlg::kOpen), Qt::Key_Return);
     QCOMPARE(m_ui.dialogs.size(), 2);
 
     m_panel->close();
@@ -688,12 +664,12 @@ void CompositionPanelTest::enterAndEscDoNothingAndTheCloseBoxHides() {
     QVERIFY(QTest::qWaitForWindowExposed(m_panel));
     QCOMPARE(List()->topLevelItemCount(), 2);
     QCOMPARE(RowLabel(1), QStringLiteral("  1: a.bmp"));
-    QCOMPARE(Text(1027), QStringLiteral("1.69"));
+    QCOMPARE(Text(dlg::kFinishedWidth), QStringLiteral("1.69"));
 }
 
 void CompositionPanelTest::printButtonAsksTheMainWindow() {
     QSignalSpy print(m_panel, &CCompositionPanel::printRequested);
-    QTest::mouseClick(Child<QPushButton>(57607), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(dlg::kPrint), Qt::LeftButton);
     QCOMPARE(print.count(), 1);
 }
 
@@ -703,36 +679,36 @@ void CompositionPanelTest::accessKeysReachTheirControls() {
     const struct {
         Qt::Key key;
         int id;
-    } labels[] = {{Qt::Key_E, 1031},
-                  {Qt::Key_F, 1022},
-                  {Qt::Key_L, 1020},
-                  {Qt::Key_W, 1027},
-                  {Qt::Key_G, 1028}};
+    } labels[] = {{Qt::Key_E, dlg::kLensDirection},
+                  {Qt::Key_F, dlg::kPixelsPerLens},
+                  {Qt::Key_L, dlg::kLensPitch},
+                  {Qt::Key_W, dlg::kFinishedWidth},
+                  {Qt::Key_G, dlg::kFinishedHeight}};
     for (const auto& label : labels) {
         QTest::keyClick(m_panel, label.key, Qt::AltModifier);
         QVERIFY2(Child<QWidget>(label.id)->hasFocus(), qPrintable(QString::number(label.id)));
     }
     // A button's access key presses it the way a click does, a moment later.
     QTest::keyClick(m_panel, Qt::Key_K, Qt::AltModifier);
-    QTRY_VERIFY(!Child<QCheckBox>(1043)->isChecked());
+    QTRY_VERIFY(!Child<QCheckBox>(dlg::kAspectLink)->isChecked());
     // Alt+A applies: the width and height are still 0.00, so Apply refuses with a beep.
     QTest::keyClick(m_panel, Qt::Key_A, Qt::AltModifier);
     QTRY_COMPARE(m_ui.beeps, 1);
-    QVERIFY(Child<QLineEdit>(1028)->hasFocus());
+    QVERIFY(Child<QLineEdit>(dlg::kFinishedHeight)->hasFocus());
 }
 
 // ---- The settings fields -----------------------------------------------------------------
 
 void CompositionPanelTest::startUpColours() {
-    QCOMPARE(Text(1020), QStringLiteral("30.00"));
-    QCOMPARE(Text(1022), QStringLiteral("1"));
-    QCOMPARE(Text(1027), QStringLiteral("0.00"));
-    QCOMPARE(Text(1028), QStringLiteral("0.00"));
-    QVERIFY(!IsRed(1020));
-    QVERIFY(!IsRed(1022));
-    QVERIFY(IsRed(1027));
-    QVERIFY(IsRed(1028));
-    QVERIFY(!IsRed(1021));
+    QCOMPARE(Text(dlg::kLensPitch), QStringLiteral("30.00"));
+    QCOMPARE(Text(dlg::kPixelsPerLens), QStringLiteral("1"));
+    QCOMPARE(Text(dlg::kFinishedWidth), QStringLiteral("0.00"));
+    QCOMPARE(Text(dlg::kFinishedHeight), QStringLiteral("0.00"));
+    QVERIFY(!IsRed(dlg::kLensPitch));
+    QVERIFY(!IsRed(dlg::kPixelsPerLens));
+    QVERIFY(IsRed(dlg::kFinishedWidth));
+    QVERIFY(IsRed(dlg::kFinishedHeight));
+    QVERIFY(!IsRed(dlg::kSourceCount));
 }
 
 void CompositionPanelTest::pitchOutsideTheRecommendedRange() {
@@ -742,28 +718,28 @@ void CompositionPanelTest::pitchOutsideTheRecommendedRange() {
     const int composedBefore = m_ui.waitCursorBegins;
 
     // 5 LPI: red while typed, accepted by Apply, the composition runs and the views update.
-    Type(1020, QStringLiteral("5"));
-    QVERIFY(IsRed(1020));
-    QTest::keyClicks(Child<QLineEdit>(1020), QStringLiteral("0"));
-    QVERIFY(!IsRed(1020));
-    QTest::keyClick(Child<QLineEdit>(1020), Qt::Key_Backspace);
-    QVERIFY(IsRed(1020));
-    QTest::mouseClick(Child<QPushButton>(1040), Qt::LeftButton);
+    Type(dlg::kLensPitch, QStringLiteral("5"));
+    QVERIFY(IsRed(dlg::kLensPitch));
+    QTest::keyClicks(Child<QLineEdit>(dlg::kLensPitch), QStringLiteral("0"));
+    QVERIFY(!IsRed(dlg::kLensPitch));
+    QTest::keyClick(Child<QLineEdit>(dlg::kLensPitch), Qt::Key_Backspace);
+    QVERIFY(IsRed(dlg::kLensPitch));
+    QTest::mouseClick(Child<QPushButton>(dlg::kApply), Qt::LeftButton);
     QCOMPARE(m_doc->m_settings.lensPitch, 5.0);
     QCOMPARE(m_ui.beeps, 0);
     QCOMPARE(m_ui.waitCursorBegins, composedBefore + 1);
     QCOMPARE(m_updates, updatesBefore + 1);
     // Leaving the pitch (the click on Apply) derived the sizes from it: 100 lenses at 5 LPI.
-    QCOMPARE(Text(1027), QStringLiteral("508.00"));
+    QCOMPARE(Text(dlg::kFinishedWidth), QStringLiteral("508.00"));
     QCOMPARE(m_doc->m_settings.finishedWidth, 508.0);
     QCOMPARE(SelectedRow(), 1);
 
     // 300 LPI: red and refused, the focus on the pitch, a warning beep, the document unchanged.
-    Type(1020, QStringLiteral("300"));
-    QVERIFY(IsRed(1020));
-    QTest::mouseClick(Child<QPushButton>(1040), Qt::LeftButton);
+    Type(dlg::kLensPitch, QStringLiteral("300"));
+    QVERIFY(IsRed(dlg::kLensPitch));
+    QTest::mouseClick(Child<QPushButton>(dlg::kApply), Qt::LeftButton);
     QCOMPARE(m_ui.beeps, 1);
-    QVERIFY(Child<QLineEdit>(1020)->hasFocus());
+    QVERIFY(Child<QLineEdit>(dlg::kLensPitch)->hasFocus());
     QCOMPARE(m_doc->m_settings.lensPitch, 5.0);
     QCOMPARE(m_updates, updatesBefore + 1);
     QVERIFY(m_ui.boxes.isEmpty());
@@ -773,47 +749,47 @@ void CompositionPanelTest::pixelsPerLensRules() {
     MakeImage(QStringLiteral("a.bmp"), 100, 50);
     Open({QStringLiteral("a.bmp")});
 
-    Type(1022, QStringLiteral("25"));
-    QVERIFY(IsRed(1022));
-    QTest::mouseClick(Child<QPushButton>(1040), Qt::LeftButton);
+    Type(dlg::kPixelsPerLens, QStringLiteral("25"));
+    QVERIFY(IsRed(dlg::kPixelsPerLens));
+    QTest::mouseClick(Child<QPushButton>(dlg::kApply), Qt::LeftButton);
     QCOMPARE(m_ui.beeps, 0);
     QCOMPARE(m_doc->m_settings.pixelsPerLens, 25);
 
     // An empty pixels-per-lens field wins the focus even when the width fails too.
-    Type(1027, QString());
-    Type(1022, QString());
-    QVERIFY(IsRed(1022));
-    QTest::mouseClick(Child<QPushButton>(1040), Qt::LeftButton);
+    Type(dlg::kFinishedWidth, QString());
+    Type(dlg::kPixelsPerLens, QString());
+    QVERIFY(IsRed(dlg::kPixelsPerLens));
+    QTest::mouseClick(Child<QPushButton>(dlg::kApply), Qt::LeftButton);
     QCOMPARE(m_ui.beeps, 1);
-    QVERIFY(Child<QLineEdit>(1022)->hasFocus());
+    QVERIFY(Child<QLineEdit>(dlg::kPixelsPerLens)->hasFocus());
     QCOMPARE(m_doc->m_settings.pixelsPerLens, 25);
 
     // Only digits, at most two of them, can be typed.
-    Type(1022, QStringLiteral("1a2345"));
-    QCOMPARE(Text(1022), QStringLiteral("12"));
+    Type(dlg::kPixelsPerLens, QStringLiteral("1a2345"));
+    QCOMPARE(Text(dlg::kPixelsPerLens), QStringLiteral("12"));
 }
 
 void CompositionPanelTest::finishedWidthRules() {
     MakeImage(QStringLiteral("a.bmp"), 100, 50);
     Open({QStringLiteral("a.bmp")});
     // Link off and horizontal lenses: the width is free of the pitch.
-    Child<QCheckBox>(1043)->click();
-    Choose(1031, 1);
+    Child<QCheckBox>(dlg::kAspectLink)->click();
+    Choose(dlg::kLensDirection, 1);
 
     // 2500 is red whatever the unit, and Apply accepts it.
-    Type(1027, QStringLiteral("2500"));
-    QVERIFY(IsRed(1027));
-    Choose(1029, 2);
-    QVERIFY(IsRed(1027));
-    QCOMPARE(Text(1020), QStringLiteral("30.00"));
-    QTest::mouseClick(Child<QPushButton>(1040), Qt::LeftButton);
+    Type(dlg::kFinishedWidth, QStringLiteral("2500"));
+    QVERIFY(IsRed(dlg::kFinishedWidth));
+    Choose(dlg::kWidthUnit, 2);
+    QVERIFY(IsRed(dlg::kFinishedWidth));
+    QCOMPARE(Text(dlg::kLensPitch), QStringLiteral("30.00"));
+    QTest::mouseClick(Child<QPushButton>(dlg::kApply), Qt::LeftButton);
     QCOMPARE(m_ui.beeps, 0);
     QCOMPARE(m_doc->m_settings.finishedWidth, 2500.0);
     QCOMPARE(m_doc->m_settings.widthUnit, 2);
     QCOMPARE(m_doc->m_settings.lensDirection, 1);
     QCOMPARE(m_doc->m_settings.lensPitch, 30.0);
-    Type(1027, QStringLiteral("2000"));
-    QVERIFY(!IsRed(1027));
+    Type(dlg::kFinishedWidth, QStringLiteral("2000"));
+    QVERIFY(!IsRed(dlg::kFinishedWidth));
 }
 
 void CompositionPanelTest::textsThatAreNotNumbers() {
@@ -822,28 +798,28 @@ void CompositionPanelTest::textsThatAreNotNumbers() {
     const double width = m_doc->m_settings.finishedWidth;
 
     // An empty width reads as 0.0: red, and refused with the focus on the width.
-    Type(1027, QString());
-    QVERIFY(IsRed(1027));
-    QTest::mouseClick(Child<QPushButton>(1040), Qt::LeftButton);
+    Type(dlg::kFinishedWidth, QString());
+    QVERIFY(IsRed(dlg::kFinishedWidth));
+    QTest::mouseClick(Child<QPushButton>(dlg::kApply), Qt::LeftButton);
     QCOMPARE(m_ui.beeps, 1);
-    QVERIFY(Child<QLineEdit>(1027)->hasFocus());
+    QVERIFY(Child<QLineEdit>(dlg::kFinishedWidth)->hasFocus());
     QCOMPARE(m_doc->m_settings.finishedWidth, width);
 
-    Child<QPushButton>(1039)->click();  // Reset brings the document's values back
-    QCOMPARE(Text(1027), QString::fromStdString(FormatFixed2(width)));
+    Child<QPushButton>(dlg::kReset)->click();  // Reset brings the document's values back
+    QCOMPARE(Text(dlg::kFinishedWidth), QString::fromStdString(FormatFixed2(width)));
 
     for (const QString& text : {QStringLiteral("12abc"), QStringLiteral("1e999")}) {
-        Type(1020, text);
-        QVERIFY2(IsRed(1020), qPrintable(text));
-        QTest::mouseClick(Child<QPushButton>(1040), Qt::LeftButton);
-        QVERIFY2(Child<QLineEdit>(1020)->hasFocus(), qPrintable(text));
+        Type(dlg::kLensPitch, text);
+        QVERIFY2(IsRed(dlg::kLensPitch), qPrintable(text));
+        QTest::mouseClick(Child<QPushButton>(dlg::kApply), Qt::LeftButton);
+        QVERIFY2(Child<QLineEdit>(dlg::kLensPitch)->hasFocus(), qPrintable(text));
     }
     QCOMPARE(m_ui.beeps, 3);
     QCOMPARE(m_doc->m_settings.lensPitch, 30.0);
 
-    Type(1020, QStringLiteral(" 12.5 "));
-    QVERIFY(!IsRed(1020));
-    QTest::mouseClick(Child<QPushButton>(1040), Qt::LeftButton);
+    Type(dlg::kLensPitch, QStringLiteral(" 12.5 "));
+    QVERIFY(!IsRed(dlg::kLensPitch));
+    QTest::mouseClick(Child<QPushButton>(dlg::kApply), Qt::LeftButton);
     QCOMPARE(m_ui.beeps, 3);
     QCOMPARE(m_doc->m_settings.lensPitch, 12.5);
 }
@@ -851,29 +827,29 @@ void CompositionPanelTest::textsThatAreNotNumbers() {
 void CompositionPanelTest::linkingThroughFocusAndUnitChoice() {
     MakeImage(QStringLiteral("wide.bmp"), 1000, 500);
     Open({QStringLiteral("wide.bmp")});
-    Child<QCheckBox>(1043)->click();
-    QVERIFY(!Child<QCheckBox>(1043)->isChecked());
-    Type(1022, QStringLiteral("2"));
-    Type(1028, QStringLiteral("9.99"));
-    Type(1020, QStringLiteral("60.00"));
-    Leave(1020);
-    QCOMPARE(Text(1027), QStringLiteral("211.67"));
-    QCOMPARE(Text(1028), QStringLiteral("9.99"));
+    Child<QCheckBox>(dlg::kAspectLink)->click();
+    QVERIFY(!Child<QCheckBox>(dlg::kAspectLink)->isChecked());
+    Type(dlg::kPixelsPerLens, QStringLiteral("2"));
+    Type(dlg::kFinishedHeight, QStringLiteral("9.99"));
+    Type(dlg::kLensPitch, QStringLiteral("60.00"));
+    Leave(dlg::kLensPitch);
+    QCOMPARE(Text(dlg::kFinishedWidth), QStringLiteral("211.67"));
+    QCOMPARE(Text(dlg::kFinishedHeight), QStringLiteral("9.99"));
 
     // The width's unit switched to cm: the number stays, the pitch is derived again.
-    Choose(1029, 1);
-    QCOMPARE(Text(1027), QStringLiteral("211.67"));
-    QCOMPARE(Text(1020), QStringLiteral("6.00"));
+    Choose(dlg::kWidthUnit, 1);
+    QCOMPARE(Text(dlg::kFinishedWidth), QStringLiteral("211.67"));
+    QCOMPARE(Text(dlg::kLensPitch), QStringLiteral("6.00"));
 
     // Link on, 100 mm typed and left: 500 lenses give 127.00 (red), 250 lenses 50.00.
-    Choose(1029, 0);
-    Child<QCheckBox>(1043)->click();
-    Type(1027, QStringLiteral("100"));
-    Leave(1027);
-    QCOMPARE(Text(1020), QStringLiteral("127.00"));
-    QVERIFY(IsRed(1020));
-    QCOMPARE(Text(1028), QStringLiteral("50.00"));
-    QCOMPARE(Text(1027), QStringLiteral("100"));
+    Choose(dlg::kWidthUnit, 0);
+    Child<QCheckBox>(dlg::kAspectLink)->click();
+    Type(dlg::kFinishedWidth, QStringLiteral("100"));
+    Leave(dlg::kFinishedWidth);
+    QCOMPARE(Text(dlg::kLensPitch), QStringLiteral("127.00"));
+    QVERIFY(IsRed(dlg::kLensPitch));
+    QCOMPARE(Text(dlg::kFinishedHeight), QStringLiteral("50.00"));
+    QCOMPARE(Text(dlg::kFinishedWidth), QStringLiteral("100"));
     // Nothing reached the document before Apply.
     QCOMPARE(m_doc->m_settings.lensPitch, 30.0);
 }
@@ -881,65 +857,65 @@ void CompositionPanelTest::linkingThroughFocusAndUnitChoice() {
 void CompositionPanelTest::linkOffAcrossTheLensesChangesNothing() {
     MakeImage(QStringLiteral("wide.bmp"), 1000, 500);
     Open({QStringLiteral("wide.bmp")});
-    Child<QCheckBox>(1043)->click();
-    Choose(1031, 1);  // horizontal lenses: the height now follows the pitch
-    const QString pitch = Text(1020);
-    const QString height = Text(1028);
-    Type(1027, QStringLiteral("123"));
-    Leave(1027);
-    QCOMPARE(Text(1020), pitch);
-    QCOMPARE(Text(1028), height);
+    Child<QCheckBox>(dlg::kAspectLink)->click();
+    Choose(dlg::kLensDirection, 1);  // horizontal lenses: the height now follows the pitch
+    const QString pitch = Text(dlg::kLensPitch);
+    const QString height = Text(dlg::kFinishedHeight);
+    Type(dlg::kFinishedWidth, QStringLiteral("123"));
+    Leave(dlg::kFinishedWidth);
+    QCOMPARE(Text(dlg::kLensPitch), pitch);
+    QCOMPARE(Text(dlg::kFinishedHeight), height);
 
-    Type(1028, QStringLiteral("100"));
-    Leave(1028);
-    QCOMPARE(Text(1020), QStringLiteral("127.00"));  // 500 lenses over 100 mm
-    QCOMPARE(Text(1027), QStringLiteral("123"));
+    Type(dlg::kFinishedHeight, QStringLiteral("100"));
+    Leave(dlg::kFinishedHeight);
+    QCOMPARE(Text(dlg::kLensPitch), QStringLiteral("127.00"));  // 500 lenses over 100 mm
+    QCOMPARE(Text(dlg::kFinishedWidth), QStringLiteral("123"));
 }
 
 void CompositionPanelTest::noSourcesGiveZeroSizes() {
-    Type(1027, QStringLiteral("5"));
-    Type(1028, QStringLiteral("7"));
-    Type(1020, QStringLiteral("40"));
-    Leave(1020);
-    QCOMPARE(Text(1027), QStringLiteral("0.00"));
-    QCOMPARE(Text(1028), QStringLiteral("0.00"));
+    Type(dlg::kFinishedWidth, QStringLiteral("5"));
+    Type(dlg::kFinishedHeight, QStringLiteral("7"));
+    Type(dlg::kLensPitch, QStringLiteral("40"));
+    Leave(dlg::kLensPitch);
+    QCOMPARE(Text(dlg::kFinishedWidth), QStringLiteral("0.00"));
+    QCOMPARE(Text(dlg::kFinishedHeight), QStringLiteral("0.00"));
 }
 
 void CompositionPanelTest::programmedTextIsNotCutToTheTypingLimit() {
     MakeImage(QStringLiteral("wide.bmp"), 1000, 500);
     Open({QStringLiteral("wide.bmp")});
-    Type(1022, QStringLiteral("2"));
+    Type(dlg::kPixelsPerLens, QStringLiteral("2"));
     // 500 lenses over a thousandth of a millimetre: a pitch far wider than the field's 6
     // characters, shown whole.
-    Type(1027, QStringLiteral("0.001"));
-    Leave(1027);
-    QCOMPARE(Text(1020), QStringLiteral("12700000.00"));
+    Type(dlg::kFinishedWidth, QStringLiteral("0.001"));
+    Leave(dlg::kFinishedWidth);
+    QCOMPARE(Text(dlg::kLensPitch), QStringLiteral("12700000.00"));
     // The user can still shorten it, but not lengthen it.
-    QLineEdit* pitch = Child<QLineEdit>(1020);
+    QLineEdit* pitch = Child<QLineEdit>(dlg::kLensPitch);
     QTest::mouseClick(pitch, Qt::LeftButton);
     pitch->end(false);
     QTest::keyClick(pitch, Qt::Key_Backspace);
-    QCOMPARE(Text(1020), QStringLiteral("12700000.0"));
+    QCOMPARE(Text(dlg::kLensPitch), QStringLiteral("12700000.0"));
     QTest::keyClicks(pitch, QStringLiteral("5"));
-    QCOMPARE(Text(1020), QStringLiteral("12700000.0"));
+    QCOMPARE(Text(dlg::kLensPitch), QStringLiteral("12700000.0"));
 }
 
 void CompositionPanelTest::resetAndApplyWithoutSources() {
-    Type(1027, QStringLiteral("100"));
-    Type(1028, QStringLiteral("50.5"));
-    Choose(1030, 1);
-    Type(1020, QStringLiteral("60"));
+    Type(dlg::kFinishedWidth, QStringLiteral("100"));
+    Type(dlg::kFinishedHeight, QStringLiteral("50.5"));
+    Choose(dlg::kHeightUnit, 1);
+    Type(dlg::kLensPitch, QStringLiteral("60"));
     // Leaving the pitch for Apply recomputes the sizes: with no sources they become 0.00 and
     // Apply refuses the height, the last failing size.
-    QTest::mouseClick(Child<QPushButton>(1040), Qt::LeftButton);
-    QCOMPARE(Text(1027), QStringLiteral("0.00"));
-    QVERIFY(Child<QLineEdit>(1028)->hasFocus());
+    QTest::mouseClick(Child<QPushButton>(dlg::kApply), Qt::LeftButton);
+    QCOMPARE(Text(dlg::kFinishedWidth), QStringLiteral("0.00"));
+    QVERIFY(Child<QLineEdit>(dlg::kFinishedHeight)->hasFocus());
     QCOMPARE(m_ui.beeps, 1);
 
     // Typed last, the sizes survive: Apply writes them without composing, and updates.
-    Type(1027, QStringLiteral("100"));
-    Type(1028, QStringLiteral("50.5"));
-    QTest::mouseClick(Child<QPushButton>(1040), Qt::LeftButton);
+    Type(dlg::kFinishedWidth, QStringLiteral("100"));
+    Type(dlg::kFinishedHeight, QStringLiteral("50.5"));
+    QTest::mouseClick(Child<QPushButton>(dlg::kApply), Qt::LeftButton);
     QCOMPARE(m_ui.beeps, 1);
     QCOMPARE(m_doc->m_settings.finishedWidth, 100.0);
     QCOMPARE(m_doc->m_settings.finishedHeight, 50.5);
@@ -948,11 +924,11 @@ void CompositionPanelTest::resetAndApplyWithoutSources() {
     QCOMPARE(m_ui.waitCursorBegins, 0);
     QCOMPARE(m_updates, 1);
 
-    Type(1020, QStringLiteral("77"));
-    Child<QPushButton>(1039)->click();
-    QCOMPARE(Text(1020), QStringLiteral("60.00"));
-    QCOMPARE(Text(1028), QStringLiteral("50.50"));
-    QCOMPARE(Child<QComboBox>(1030)->currentIndex(), 1);
+    Type(dlg::kLensPitch, QStringLiteral("77"));
+    Child<QPushButton>(dlg::kReset)->click();
+    QCOMPARE(Text(dlg::kLensPitch), QStringLiteral("60.00"));
+    QCOMPARE(Text(dlg::kFinishedHeight), QStringLiteral("50.50"));
+    QCOMPARE(Child<QComboBox>(dlg::kHeightUnit)->currentIndex(), 1);
 }
 
 QTEST_MAIN(CompositionPanelTest)

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "dialogs/size_calculator_dialog.h"
+#include "tests/support/controls.h"
 
 class SizeCalculatorTest : public QObject {
     Q_OBJECT
@@ -31,11 +32,7 @@ class SizeCalculatorTest : public QObject {
   private:
     template <class T>
     T* Child(int id) const {
-        T* child = m_dialog->findChild<T*>(QString::number(id));
-        if (child == nullptr) {
-            qFatal("no control %d in the calculator", id);
-        }
-        return child;
+        return Control<T>(m_dialog.get(), id);
     }
     void Type(int id, const QString& text);
     void Choose(int comboId, int item);
@@ -81,22 +78,25 @@ void SizeCalculatorTest::Choose(int comboId, int item) {
 
 QStringList SizeCalculatorTest::AllTexts() const {
     QStringList texts;
-    for (int id : {1020, 1022, 1027, 1028, 1025, 1024}) {
+    for (int id : {dlg::kLensPitch, dlg::kPixelsPerLens, dlg::kFinishedWidth, dlg::kFinishedHeight,
+                   dlg::kMaxWidth, dlg::kMaxHeight}) {
         texts << Text(id);
     }
-    texts << Child<QComboBox>(1029)->currentText() << Child<QComboBox>(1030)->currentText();
+    texts << Child<QComboBox>(dlg::kWidthUnit)->currentText()
+          << Child<QComboBox>(dlg::kHeightUnit)->currentText();
     return texts;
 }
 
 void SizeCalculatorTest::startsEmptyWithMillimetres() {
     QCOMPARE(m_dialog->windowTitle(), QStringLiteral("仕上がりサイズと画像サイズの計算"));
-    for (int id : {1020, 1022, 1027, 1028, 1025, 1024}) {
+    for (int id : {dlg::kLensPitch, dlg::kPixelsPerLens, dlg::kFinishedWidth, dlg::kFinishedHeight,
+                   dlg::kMaxWidth, dlg::kMaxHeight}) {
         QCOMPARE(Text(id), QString());
     }
-    QCOMPARE(Child<QComboBox>(1029)->currentText(), QStringLiteral("mm"));
-    QCOMPARE(Child<QComboBox>(1030)->currentText(), QStringLiteral("mm"));
-    QCOMPARE(Child<QComboBox>(1031)->currentIndex(), -1);
-    QCOMPARE(Child<QComboBox>(1031)->count(), 2);
+    QCOMPARE(Child<QComboBox>(dlg::kWidthUnit)->currentText(), QStringLiteral("mm"));
+    QCOMPARE(Child<QComboBox>(dlg::kHeightUnit)->currentText(), QStringLiteral("mm"));
+    QCOMPARE(Child<QComboBox>(dlg::kLensDirection)->currentIndex(), -1);
+    QCOMPARE(Child<QComboBox>(dlg::kLensDirection)->count(), 2);
     // No close box and no system menu: the close button is the only way out.
     const Qt::WindowFlags flags = m_dialog->windowFlags();
     QVERIFY(!(flags & Qt::WindowCloseButtonHint));
@@ -119,17 +119,17 @@ void SizeCalculatorTest::finishedSizeToPixels() {
     QFETCH(QString, size);
     QFETCH(int, unit);
     QFETCH(QString, pixels);
-    Type(1020, QStringLiteral("60"));
-    Type(1022, QStringLiteral("2"));
-    Type(1027, size);
-    Type(1028, size);
-    Type(1025, QStringLiteral("999"));
-    Choose(1029, unit);
-    Choose(1030, unit);
-    Press(1033);
-    QCOMPARE(Text(1025), pixels);
-    QCOMPARE(Text(1024), pixels);
-    QCOMPARE(Text(1027), size);  // the inputs stay as typed
+    Type(dlg::kLensPitch, QStringLiteral("60"));
+    Type(dlg::kPixelsPerLens, QStringLiteral("2"));
+    Type(dlg::kFinishedWidth, size);
+    Type(dlg::kFinishedHeight, size);
+    Type(dlg::kMaxWidth, QStringLiteral("999"));
+    Choose(dlg::kWidthUnit, unit);
+    Choose(dlg::kHeightUnit, unit);
+    Press(dlg::kImageSizeFromFinished);
+    QCOMPARE(Text(dlg::kMaxWidth), pixels);
+    QCOMPARE(Text(dlg::kMaxHeight), pixels);
+    QCOMPARE(Text(dlg::kFinishedWidth), size);  // the inputs stay as typed
 }
 
 void SizeCalculatorTest::pixelsToFinishedSize_data() {
@@ -147,16 +147,16 @@ void SizeCalculatorTest::pixelsToFinishedSize() {
     QFETCH(QString, pixels);
     QFETCH(int, unit);
     QFETCH(QString, size);
-    Type(1020, QStringLiteral("60"));
-    Type(1022, QStringLiteral("2"));
-    Type(1025, pixels);
-    Type(1024, pixels);
-    Type(1027, QStringLiteral("1"));
-    Choose(1029, unit);
-    Choose(1030, unit);
-    Press(1034);
-    QCOMPARE(Text(1027), size);
-    QCOMPARE(Text(1028), size);
+    Type(dlg::kLensPitch, QStringLiteral("60"));
+    Type(dlg::kPixelsPerLens, QStringLiteral("2"));
+    Type(dlg::kMaxWidth, pixels);
+    Type(dlg::kMaxHeight, pixels);
+    Type(dlg::kFinishedWidth, QStringLiteral("1"));
+    Choose(dlg::kWidthUnit, unit);
+    Choose(dlg::kHeightUnit, unit);
+    Press(dlg::kFinishedFromImageSize);
+    QCOMPARE(Text(dlg::kFinishedWidth), size);
+    QCOMPARE(Text(dlg::kFinishedHeight), size);
 }
 
 void SizeCalculatorTest::invalidLensInputsEmptyBothResults() {
@@ -165,67 +165,68 @@ void SizeCalculatorTest::invalidLensInputsEmptyBothResults() {
         const char* ppl;
     } cases[] = {{"0.5", "2"}, {"251", "2"}, {"", "2"}, {"60", ""}, {"60", "0"}, {"abc", "2"}};
     for (const auto& c : cases) {
-        Type(1020, QString::fromLatin1(c.pitch));
-        Type(1022, QString::fromLatin1(c.ppl));
-        Type(1027, QStringLiteral("100"));
-        Type(1028, QStringLiteral("100"));
-        Type(1025, QStringLiteral("5"));
-        Type(1024, QStringLiteral("5"));
-        Press(1033);
-        QVERIFY2(Text(1025).isEmpty() && Text(1024).isEmpty(), c.pitch);
-        Type(1025, QStringLiteral("473"));
-        Type(1024, QStringLiteral("473"));
-        Press(1034);
-        QVERIFY2(Text(1027).isEmpty() && Text(1028).isEmpty(), c.pitch);
+        Type(dlg::kLensPitch, QString::fromLatin1(c.pitch));
+        Type(dlg::kPixelsPerLens, QString::fromLatin1(c.ppl));
+        Type(dlg::kFinishedWidth, QStringLiteral("100"));
+        Type(dlg::kFinishedHeight, QStringLiteral("100"));
+        Type(dlg::kMaxWidth, QStringLiteral("5"));
+        Type(dlg::kMaxHeight, QStringLiteral("5"));
+        Press(dlg::kImageSizeFromFinished);
+        QVERIFY2(Text(dlg::kMaxWidth).isEmpty() && Text(dlg::kMaxHeight).isEmpty(), c.pitch);
+        Type(dlg::kMaxWidth, QStringLiteral("473"));
+        Type(dlg::kMaxHeight, QStringLiteral("473"));
+        Press(dlg::kFinishedFromImageSize);
+        QVERIFY2(Text(dlg::kFinishedWidth).isEmpty() && Text(dlg::kFinishedHeight).isEmpty(),
+                 c.pitch);
     }
 }
 
 void SizeCalculatorTest::eachAxisOnItsOwn() {
-    Type(1020, QStringLiteral("60"));
-    Type(1022, QStringLiteral("2"));
-    Type(1027, QStringLiteral("100"));
-    Type(1024, QStringLiteral("123"));
-    Press(1033);
-    QCOMPARE(Text(1025), QStringLiteral("472"));
-    QCOMPARE(Text(1024), QString());
+    Type(dlg::kLensPitch, QStringLiteral("60"));
+    Type(dlg::kPixelsPerLens, QStringLiteral("2"));
+    Type(dlg::kFinishedWidth, QStringLiteral("100"));
+    Type(dlg::kMaxHeight, QStringLiteral("123"));
+    Press(dlg::kImageSizeFromFinished);
+    QCOMPARE(Text(dlg::kMaxWidth), QStringLiteral("472"));
+    QCOMPARE(Text(dlg::kMaxHeight), QString());
 
-    Type(1024, QString());
-    Type(1025, QStringLiteral("473"));
-    Type(1028, QStringLiteral("7"));
-    Press(1034);
-    QCOMPARE(Text(1027), QStringLiteral("100.33"));
-    QCOMPARE(Text(1028), QString());
+    Type(dlg::kMaxHeight, QString());
+    Type(dlg::kMaxWidth, QStringLiteral("473"));
+    Type(dlg::kFinishedHeight, QStringLiteral("7"));
+    Press(dlg::kFinishedFromImageSize);
+    QCOMPARE(Text(dlg::kFinishedWidth), QStringLiteral("100.33"));
+    QCOMPARE(Text(dlg::kFinishedHeight), QString());
 }
 
 void SizeCalculatorTest::lensDirectionChangesNothing() {
-    Type(1020, QStringLiteral("60"));
-    Type(1022, QStringLiteral("2"));
-    Type(1027, QStringLiteral("100"));
-    Type(1025, QStringLiteral("473"));
+    Type(dlg::kLensPitch, QStringLiteral("60"));
+    Type(dlg::kPixelsPerLens, QStringLiteral("2"));
+    Type(dlg::kFinishedWidth, QStringLiteral("100"));
+    Type(dlg::kMaxWidth, QStringLiteral("473"));
     const QStringList before = AllTexts();
-    QSignalSpy chosen(Child<QComboBox>(1031), &QComboBox::activated);
-    Choose(1031, 1);
-    Choose(1031, 0);
+    QSignalSpy chosen(Child<QComboBox>(dlg::kLensDirection), &QComboBox::activated);
+    Choose(dlg::kLensDirection, 1);
+    Choose(dlg::kLensDirection, 0);
     QVERIFY(chosen.count() >= 2);
     QCOMPARE(AllTexts(), before);
 
     // Nor does it change a result.
-    Press(1033);
-    const QString vertical = Text(1025);
-    Choose(1031, 1);
-    Press(1033);
-    QCOMPARE(Text(1025), vertical);
+    Press(dlg::kImageSizeFromFinished);
+    const QString vertical = Text(dlg::kMaxWidth);
+    Choose(dlg::kLensDirection, 1);
+    Press(dlg::kImageSizeFromFinished);
+    QCOMPARE(Text(dlg::kMaxWidth), vertical);
 }
 
 void SizeCalculatorTest::typingIsLimited() {
-    Type(1022, QStringLiteral("1234"));
-    QCOMPARE(Text(1022), QStringLiteral("12"));
-    Type(1025, QStringLiteral("12a34567890"));
-    QCOMPARE(Text(1025), QStringLiteral("1234567"));
-    Type(1020, QStringLiteral("60.12345"));
-    QCOMPARE(Text(1020), QStringLiteral("60.123"));
-    Type(1027, QStringLiteral("1e-3abcd"));
-    QCOMPARE(Text(1027), QStringLiteral("1e-3abc"));
+    Type(dlg::kPixelsPerLens, QStringLiteral("1234"));
+    QCOMPARE(Text(dlg::kPixelsPerLens), QStringLiteral("12"));
+    Type(dlg::kMaxWidth, QStringLiteral("12a34567890"));
+    QCOMPARE(Text(dlg::kMaxWidth), QStringLiteral("1234567"));
+    Type(dlg::kLensPitch, QStringLiteral("60.12345"));
+    QCOMPARE(Text(dlg::kLensPitch), QStringLiteral("60.123"));
+    Type(dlg::kFinishedWidth, QStringLiteral("1e-3abcd"));
+    QCOMPARE(Text(dlg::kFinishedWidth), QStringLiteral("1e-3abc"));
 }
 
 void SizeCalculatorTest::onlyTheCloseButtonEndsTheDialog() {
@@ -242,7 +243,7 @@ void SizeCalculatorTest::onlyTheCloseButtonEndsTheDialog() {
         stillOpenAfterKeys = modal->isVisible();
         modal->close();  // the window manager's close (Alt+F4)
         stillOpenAfterCloseRequest = modal->isVisible();
-        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("32772")), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(modal, dlg::kCalculatorClose), Qt::LeftButton);
     });
     const int result = m_dialog->exec();
     QVERIFY(stillOpenAfterKeys);

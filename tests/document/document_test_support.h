@@ -1,5 +1,5 @@
-// Fixtures shared by the document tests: a private temporary directory that stands in for
-// $TMPDIR, frames whose pixels say which frame and position they came from, and file helpers.
+// Fixtures shared by the document tests: frames whose pixels say which frame and position they
+// came from, and file helpers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,56 +15,13 @@
 #include "base/byte_order.h"
 #include "document/tavelin_doc.h"
 #include "image/dib_image.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace doctest {
 
-// A fresh directory that $TMPDIR points at while the object lives; removed with its contents
-// afterwards. Every composite file of a test lands here, so a test can count them.
-class ScopedTmpDir {
-  public:
-    ScopedTmpDir() {
-        const char* previous = std::getenv("TMPDIR");
-        if (previous != nullptr) {
-            hadPrevious_ = true;
-            previous_ = previous;
-        }
-        const std::filesystem::path base = std::filesystem::temp_directory_path();
-        std::string pattern = (base / "tavelin-doc-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-        ::setenv("TMPDIR", path_.c_str(), 1);
-    }
-    ~ScopedTmpDir() {
-        if (hadPrevious_) {
-            ::setenv("TMPDIR", previous_.c_str(), 1);
-        } else {
-            ::unsetenv("TMPDIR");
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScopedTmpDir(const ScopedTmpDir&) = delete;
-    ScopedTmpDir& operator=(const ScopedTmpDir&) = delete;
-
-    const std::string& path() const { return path_; }
-
-    // Files whose name starts with "TMP", the composite files and their reserved names.
-    int CountTmpFiles() const {
-        int count = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-            if (entry.path().filename().string().rfind("TMP", 0) == 0) {
-                ++count;
-            }
-        }
-        return count;
-    }
-
-  private:
-    std::string path_;
-    std::string previous_;
-    bool hadPrevious_ = false;
-};
+// Every composite file of a test lands in a private $TMPDIR, so a test can count them.
+using fixtures::ScopedTmpDir;
 
 // The pixel of frame `frame` at column x, row y from the top: blue 0x10 * (frame + 1), green x,
 // red y (x and y below 256 in these fixtures). A wrong band, row or byte order shows at once.
@@ -116,11 +73,7 @@ inline void AddFrame(CTavelinDoc& doc, DibImage* image, const std::string& path 
     doc.m_sources.push_back(slot);
 }
 
-inline std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
-                                     std::istreambuf_iterator<char>());
-}
+using fixtures::ReadFile;
 
 // A DibImage block is a complete BMP file: written as it stands it is a valid source file.
 inline bool WriteBlockAsBmp(const DibImage& image, const std::string& path) {

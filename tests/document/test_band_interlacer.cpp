@@ -67,7 +67,7 @@ class InterlacerTest : public ::testing::Test {
         if (result != nullptr) {
             *result = size;
         }
-        std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+        std::vector<std::uint8_t> bytes = ReadFile(path);
         std::filesystem::remove(path);
         return bytes;
     }
@@ -307,7 +307,7 @@ TEST_F(InterlacerTest, WriteCompositeFileReplacesAPlantedLinkInsteadOfWritingThr
     AddFrame(doc, MakeFrame(0, 3, 3));
     BackgroundOnlyDC dc(kBackground);
     EXPECT_EQ(WriteCompositeFile(link, doc, dc), dib::BlockSize(3, 3));
-    EXPECT_EQ(ReadFileBytes(victim), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(ReadFile(victim), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
     struct stat status;
     ASSERT_EQ(::lstat(link.c_str(), &status), 0);
     EXPECT_TRUE(S_ISREG(status.st_mode));
@@ -395,7 +395,7 @@ TEST_F(ComposeTest, ComposesIntoAPrivateTmpFileAndLoadsItBack) {
     const DibImage& finished = *doc.m_finished.image;
     ASSERT_EQ(finished.Width(), 4);
     ASSERT_EQ(finished.Height(), 3);
-    const std::vector<std::uint8_t> file = ReadFileBytes(path);
+    const std::vector<std::uint8_t> file = ReadFile(path);
     ASSERT_EQ(file.size(), finished.FileSize());
     for (int y = 0; y < 3; ++y) {
         const std::uint8_t* row = finished.StoredRow(2 - y);
@@ -564,7 +564,7 @@ TEST_F(ComposeTest, BackgroundComesFromTheDeviceContext) {
     AddFrames(doc, {{1, 1}, {2, 2}});
     BackgroundOnlyDC white;  // the panel's window: the system default, white
     ASSERT_TRUE(doc.ComposeFinishedImage(white));
-    const std::vector<std::uint8_t> file = ReadFileBytes(doc.m_finished.path);
+    const std::vector<std::uint8_t> file = ReadFile(doc.m_finished.path);
     EXPECT_EQ(FilePixel(file, 0, 1), (Bgr{255, 255, 255}));
     EXPECT_EQ(FilePixel(file, 1, 1), FramePixel(1, 1, 1));
     BackgroundOnlyDC coloured(0x00AABBCC);

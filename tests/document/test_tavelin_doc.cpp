@@ -139,7 +139,7 @@ TEST_F(DocumentTest, SaveImageTakesTheResolutionFromTheFinishedSize) {
     doc.m_settings.heightUnit = kUnitInch;
     const std::string path = tmp_.path() + "/out.bmp";
     ASSERT_TRUE(doc.SaveImage(0, path, kSaveBmp));
-    std::vector<std::uint8_t> file = ReadFileBytes(path);
+    std::vector<std::uint8_t> file = ReadFile(path);
     ASSERT_GE(file.size(), 54u);
     EXPECT_EQ(ReadLE32s(file.data() + 14 + dib::kInfoXPelsPerMeter), 10000);
     EXPECT_EQ(ReadLE32s(file.data() + 14 + dib::kInfoYPelsPerMeter), 10000);
@@ -150,7 +150,7 @@ TEST_F(DocumentTest, SaveImageTakesTheResolutionFromTheFinishedSize) {
     doc.m_finished.image = MakeFrame(1, 1000, 889);
     doc.m_finished.ownsImage = true;
     ASSERT_TRUE(doc.SaveImage(-1, path, kSaveBmp));
-    file = ReadFileBytes(path);
+    file = ReadFile(path);
     EXPECT_EQ(ReadLE32s(file.data() + 14 + dib::kInfoXPelsPerMeter), 0);
     EXPECT_EQ(ReadLE32s(file.data() + 14 + dib::kInfoYPelsPerMeter), 10000);
     EXPECT_EQ(FilePixel(file, 5, 6), FramePixel(1, 5, 6));
@@ -171,7 +171,7 @@ TEST_F(DocumentTest, SaveImageUsesTheWriterOfEachFormat) {
     for (const Case& c : cases) {
         const std::string path = tmp_.path() + "/out" + std::to_string(c.format);
         ASSERT_TRUE(doc.SaveImage(0, path, c.format)) << "format " << c.format;
-        const std::vector<std::uint8_t> file = ReadFileBytes(path);
+        const std::vector<std::uint8_t> file = ReadFile(path);
         ASSERT_GE(file.size(), c.magic.size());
         EXPECT_TRUE(std::equal(c.magic.begin(), c.magic.end(), file.begin()))
             << "format " << c.format;

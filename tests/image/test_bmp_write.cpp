@@ -1,20 +1,13 @@
-// The BMP writer: file layout and resolution fields, colour-table sizes, the round trip through
-// the reader, and saves that fail without harming a file already at the path.
+// The BMP writer: file layout and resolution fields, colour-table sizes, the file as the raster
+// block. What every writer does (round trip, refusals, failed saves) is in test_image_writers.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "fixtures.h"
 #include "image/bmp_codec.h"
 
-using fixtures::Bgr;
 using fixtures::Bytes;
 using fixtures::GetLE32;
 using fixtures::ImagePtr;
-using fixtures::PixelAt;
 namespace bmp = fixtures::bmp;
 
 namespace {
@@ -62,25 +55,6 @@ TEST_F(BmpWriteTest, EachAxisWithoutASizeRecordsNoResolution) {
     file = fixtures::ReadFile(path);
     EXPECT_EQ(GetLE32(file, bmp::kXPelsPerMeter), 11811u);
     EXPECT_EQ(GetLE32(file, bmp::kYPelsPerMeter), 0u);
-}
-
-TEST_F(BmpWriteTest, WrittenFileReadsBackWithTheSamePixels) {
-    for (std::int32_t width : {1, 2, 3, 4, 5, 17}) {
-        ImagePtr image(fixtures::MakePatternImage(width, 3));
-        ASSERT_NE(image, nullptr);
-        const std::string path = dir_.File("round.bmp");
-        ASSERT_TRUE(Save(image.get(), path, {1000, 1000}));
-        ImagePtr back(ReadBmpFile(path));
-        ASSERT_NE(back, nullptr);
-        ASSERT_EQ(back->Width(), width);
-        ASSERT_EQ(back->Height(), 3);
-        for (int y = 0; y < 3; ++y) {
-            for (int x = 0; x < width; ++x) {
-                EXPECT_EQ(PixelAt(back.get(), x, y), PixelAt(image.get(), x, y))
-                    << "width " << width << " at " << x << "," << y;
-            }
-        }
-    }
 }
 
 // A header for an indexed or bit-field raster, with a colour table located through its own
@@ -146,75 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{"ThirtyTwoBitFields", 32, 3, 9, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BmpWriteTest, UnsupportedBitCountCreatesNoFileAndKeepsTheOldOne) {
-    ImagePtr image(DibImage::Create(2, 2));
-    ASSERT_NE(image, nullptr);
-    const std::string fresh = dir_.File("fresh.bmp");
-    const std::string old = dir_.File("old.bmp");
-    fixtures::WriteFile(old, {'o', 'l', 'd'});
-    for (std::uint16_t bits : {0, 2, 64}) {
-        image->InfoHeader()[dib::kInfoBitCount] = static_cast<std::uint8_t>(bits);
-        EXPECT_FALSE(Save(image.get(), fresh, {}));
-        EXPECT_FALSE(Save(image.get(), old, {}));
-    }
-    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"old.bmp"});
-    EXPECT_EQ(fixtures::ReadFile(old), (Bytes{'o', 'l', 'd'}));
-}
-
-TEST_F(BmpWriteTest, SuccessfulSaveReplacesTheOldFileAndLeavesNothingBeside) {
-    const std::string path = dir_.File("out.bmp");
-    fixtures::WriteFile(path, Bytes(100000, 0xEE));
+// The file is the raster block as it stands: headers, table and rows as the reader stores them.
+TEST_F(BmpWriteTest, WrittenFileIsTheRasterBlock) {
     ImagePtr image(fixtures::MakePatternImage(3, 2));
-    ASSERT_TRUE(Save(image.get(), path, {}));
-    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"out.bmp"});
-    const Bytes file = fixtures::ReadFile(path);
-    EXPECT_EQ(file, Bytes(image->Bytes(), image->Bytes() + image->FileSize()));
-}
-
-TEST_F(BmpWriteTest, MissingFolderFails) {
-    ImagePtr image(DibImage::Create(1, 1));
-    EXPECT_FALSE(Save(image.get(), dir_.File("no/such/folder/out.bmp"), {}));
-    EXPECT_TRUE(dir_.Entries().empty());
-}
-
-// The disk fills up halfway through the pixels: the save fails, the earlier file is intact and
-// the partly written new file is gone. Run in a child process whose file-size limit makes every
-// write past 4 KiB fail.
-TEST_F(BmpWriteTest, SaveThatFailsHalfwayKeepsTheOldFile) {
     const std::string path = dir_.File("out.bmp");
-    const Bytes old = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
-    fixtures::WriteFile(path, old);
-    ImagePtr image(fixtures::MakePatternImage(200, 200));
-    ASSERT_NE(image, nullptr);
-
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG instead
-        const struct rlimit limit = {4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::_exit(Save(image.get(), path, {}) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1) << "the save should have failed";
-    EXPECT_EQ(fixtures::ReadFile(path), old);
-    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"out.bmp"});
-}
-
-TEST_F(BmpWriteTest, ReadOnlyFolderFailsAndKeepsTheOldFile) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root may write into a read-only folder";
-    }
-    const std::string folder = dir_.File("locked");
-    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-    const std::string path = folder + "/out.bmp";
-    fixtures::WriteFile(path, {'o', 'l', 'd'});
-    ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
-    ImagePtr image(DibImage::Create(2, 2));
-    EXPECT_FALSE(Save(image.get(), path, {}));
-    EXPECT_EQ(fixtures::ReadFile(path), (Bytes{'o', 'l', 'd'}));
+    ASSERT_TRUE(Save(image.get(), path, {}));
+    EXPECT_EQ(fixtures::ReadFile(path), Bytes(image->Bytes(), image->Bytes() + image->FileSize()));
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 // JPEG probe, reader and writer. Fixtures are encoded in the test with libjpeg itself (or with
 // the writer under test), so each one shows the trap it sets.
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -26,78 +23,19 @@
 
 using fixtures::Bytes;
 using fixtures::CountOpenFds;
+using fixtures::EncodeJpeg;
 using fixtures::ImagePtr;
+using fixtures::MakeGradient;
 using fixtures::PixelFromTop;
 using fixtures::TempDir;
 
 namespace {
-
-// A raster whose pixels come from `colour(x, y)` (y from the top), returned as R, G, B.
-ImagePtr MakeRaster(int width, int height,
-                    const std::function<void(int, int, std::uint8_t*)>& colour) {
-    ImagePtr image(DibImage::Create(width, height));
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = image->StoredRow(height - 1 - y);
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t rgb[3];
-            colour(x, y, rgb);
-            row[3 * x] = rgb[2];
-            row[3 * x + 1] = rgb[1];
-            row[3 * x + 2] = rgb[0];
-        }
-    }
-    return image;
-}
-
-// Smooth gradients with a little noise, the same slope whatever the size (up to 64 x 64):
-// survives JPEG coding with small errors.
-ImagePtr MakeGradient(int width, int height, unsigned seed = 1) {
-    std::mt19937 random(seed);
-    return MakeRaster(width, height, [&](int x, int y, std::uint8_t* rgb) {
-        const int noise = static_cast<int>(random() % 5);
-        rgb[0] = static_cast<std::uint8_t>(40 + 3 * (x % 64) + noise);
-        rgb[1] = static_cast<std::uint8_t>(30 + 3 * (y % 64) + noise);
-        rgb[2] = static_cast<std::uint8_t>(200 - (x % 64 + y % 64) + noise);
-    });
-}
 
 bool WriteJpeg(const DibImage* image, const std::string& path, PhysicalSize size = {}) {
     return WriteJpegFile(image->InfoHeader(), image->Pixels(), path, size);
 }
 
 // --- plain libjpeg, for fixtures and for looking into written files -------------------------
-
-// Encodes top-down interleaved samples to memory. `configure` runs after jpeg_set_defaults.
-Bytes EncodeJpeg(int width, int height, int components, J_COLOR_SPACE space, const Bytes& samples,
-                 const std::function<void(jpeg_compress_struct*)>& configure = {}) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    errors.error_exit = fixtures::ThrowLibraryError;
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = components;
-    cinfo.in_color_space = space;
-    jpeg_set_defaults(&cinfo);
-    if (configure) {
-        configure(&cinfo);
-    }
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<std::uint8_t*>(samples.data()) +
-                       static_cast<std::size_t>(cinfo.next_scanline) * width * components;
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
-}
 
 // Top-down R, G, B samples of a raster-sized gradient, for fixtures the writer can't make.
 Bytes GradientSamples(int width, int height) {
@@ -392,33 +330,6 @@ TEST(JpegRead, HugeDimensionsFailWithoutAllocatingThem) {
 
 // --- writer ---------------------------------------------------------------------------------
 
-TEST(JpegWrite, RoundTripKeepsPictureAndLeavesRasterUntouched) {
-    TempDir dir;
-    for (const int width : {1, 2, 3, 37}) {
-        SCOPED_TRACE(width);
-        ImagePtr image = MakeGradient(width, 19);
-        const Bytes before(image->Bytes(), image->Bytes() + image->FileSize());
-        ASSERT_TRUE(WriteJpeg(image.get(), dir.File("rt.jpg")));
-        EXPECT_EQ(Bytes(image->Bytes(), image->Bytes() + image->FileSize()), before);
-        ImagePtr back(ReadJpegFile(dir.File("rt.jpg")));
-        ASSERT_NE(back, nullptr);
-        ASSERT_EQ(back->Width(), width);
-        ASSERT_EQ(back->Height(), 19);
-        // Quality 75 keeps a smooth picture within a few levels on average; a flipped picture
-        // or swapped channels would be tens of levels off.
-        long total = 0;
-        for (int y = 0; y < 19; ++y) {
-            for (int x = 0; x < width; ++x) {
-                for (int c = 0; c < 3; ++c) {
-                    total += std::abs(PixelFromTop(image.get(), x, y)[c] -
-                                      PixelFromTop(back.get(), x, y)[c]);
-                }
-            }
-        }
-        EXPECT_LE(static_cast<double>(total) / (19 * width * 3), 5.0);
-    }
-}
-
 // The file is the library's own baseline JFIF encode of the same R, G, B pixels at its default
 // quality (75), byte for byte: rows top first, nothing else changed but the density.
 TEST(JpegWrite, WritesTheLibrarysDefaultEncodeOfThePixels) {
@@ -468,8 +379,7 @@ TEST_P(JpegDensity, StoredInTheJfifSegment) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, JpegDensity,
     ::testing::Values(
-        // 300 pixels per inch: 118 dots per centimetre.
-        DensityCase{3000, 2000, {25400, 16933}, {2, 118, 118}},
+        // (300 pixels per inch, 118 dots per centimetre, is in test_image_writers.)
         // Either side without a size: no density at all (not the library's 1:1).
         DensityCase{3000, 2000, {25400, 0}, {0, 0, 0}},
         DensityCase{3000, 2000, {0, 16933}, {0, 0, 0}},
@@ -479,70 +389,5 @@ INSTANTIATE_TEST_SUITE_P(
         DensityCase{13107, 1, {200, 1000}, {2, 65535, 1}},
         DensityCase{6554, 1, {100, 1000}, {2, 65535, 1}},
         DensityCase{65500, 1, {1, 1000}, {2, 65535, 1}}));
-
-TEST(JpegWrite, RefusesOtherRastersWithoutCreatingAFile) {
-    TempDir dir;
-    ImagePtr image = MakeGradient(4, 4);
-    struct Case {
-        const char* name;
-        int bitCount;
-        int compression;
-    };
-    for (const Case& c :
-         {Case{"8 bits", 8, 0}, Case{"compression 3", 24, 3}, Case{"32 bits", 32, 0}}) {
-        SCOPED_TRACE(c.name);
-        std::uint8_t header[40];
-        std::memcpy(header, image->InfoHeader(), sizeof header);
-        WriteLE16(header + dib::kInfoBitCount, static_cast<std::uint16_t>(c.bitCount));
-        WriteLE32(header + dib::kInfoCompression, static_cast<std::uint32_t>(c.compression));
-        EXPECT_FALSE(WriteJpegFile(header, image->Pixels(), dir.File("no.jpg"), {}));
-        EXPECT_TRUE(dir.Entries().empty());
-    }
-}
-
-// A save that fails after the new file was started leaves the old file as it was and nothing
-// beside it: once because the library refuses the picture, once because the disk fills up.
-TEST(JpegWrite, FailedSaveKeepsTheOldFile) {
-    TempDir dir;
-    const std::string target = dir.File("keep.jpg");
-    const Bytes old = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
-    fixtures::WriteFile(target, old);
-
-    ImagePtr tooWide(DibImage::Create(65501, 1));  // beyond the JPEG format's 65500
-    EXPECT_FALSE(WriteJpeg(tooWide.get(), target));
-    EXPECT_EQ(fixtures::ReadFile(target), old);
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"keep.jpg"});
-
-    ImagePtr noisy = MakeRaster(256, 256, [](int x, int y, std::uint8_t* rgb) {
-        rgb[0] = static_cast<std::uint8_t>(x * 7919 ^ y * 104729);
-        rgb[1] = static_cast<std::uint8_t>(x * y);
-        rgb[2] = static_cast<std::uint8_t>(x + 3 * y);
-    });
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // Every write past 4 KiB fails with EFBIG, as on a full disk.
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit cap{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &cap);
-        ::_exit(WriteJpeg(noisy.get(), target) ? 1 : 0);
-    }
-    int status = -1;
-    ::waitpid(child, &status, 0);
-    EXPECT_EQ(status, 0) << "the save did not report the write error";
-    EXPECT_EQ(fixtures::ReadFile(target), old);
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"keep.jpg"});
-
-    // And a save that succeeds replaces it.
-    ASSERT_TRUE(WriteJpeg(noisy.get(), target));
-    EXPECT_TRUE(IsJpegFile(target));
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"keep.jpg"});
-}
-
-TEST(JpegWrite, UnwritableTargetFails) {
-    TempDir dir;
-    ImagePtr image = MakeGradient(4, 4);
-    EXPECT_FALSE(WriteJpeg(image.get(), dir.File("no/such/dir.jpg")));
-    EXPECT_FALSE(fixtures::Exists(dir.File("no")));
-}
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "fixtures.h"
 #include "image/image_slot.h"
+#include "jpeg_fixtures.h"
 
 using fixtures::Bgr;
 using fixtures::Bytes;
@@ -40,35 +41,15 @@ Bytes MakePng() {
 
 // A 16 x 8 JFIF file, left half red and right half blue, written with libjpeg into memory.
 Bytes MakeJpeg() {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr error{};
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = 16;
-    cinfo.image_height = 8;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    JSAMPLE row[16 * 3];
-    for (int x = 0; x < 16; ++x) {
-        row[3 * x] = x < 8 ? 255 : 0;
-        row[3 * x + 1] = 0;
-        row[3 * x + 2] = x < 8 ? 0 : 255;
+    Bytes samples;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            samples.insert(samples.end(),
+                           {std::uint8_t(x < 8 ? 255 : 0), 0, std::uint8_t(x < 8 ? 0 : 255)});
+        }
     }
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW rows[1] = {row};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
+    return fixtures::EncodeJpeg(16, 8, 3, JCS_RGB, samples,
+                                [](jpeg_compress_struct* c) { jpeg_set_quality(c, 95, TRUE); });
 }
 
 Bytes MakeBmp() {

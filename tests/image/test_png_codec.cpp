@@ -1,8 +1,5 @@
 // PNG probe, reader and writer. Fixtures are encoded in the test with libpng itself or spliced
 // together chunk by chunk, so each one shows the trap it sets.
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -37,19 +34,6 @@ using fixtures::Signature;
 using fixtures::TempDir;
 
 namespace {
-
-// A raster of random pixels; the padding bytes stay zero.
-ImagePtr MakeNoise(int width, int height, unsigned seed = 7) {
-    std::mt19937 random(seed);
-    ImagePtr image(DibImage::Create(width, height));
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = image->StoredRow(y);
-        for (int i = 0; i < 3 * width; ++i) {
-            row[i] = static_cast<std::uint8_t>(random());
-        }
-    }
-    return image;
-}
 
 bool WritePng(const DibImage* image, const std::string& path, PhysicalSize size = {}) {
     return WritePngFile(image->InfoHeader(), image->Pixels(), path, size);
@@ -578,20 +562,6 @@ TEST(PngRead, HugeDimensionsFailWithoutAllocatingThem) {
 
 // --- writer ---------------------------------------------------------------------------------
 
-TEST(PngWrite, RoundTripGivesTheSamePixelsAndLeavesTheRasterUntouched) {
-    TempDir dir;
-    for (const int width : {1, 2, 3, 4, 5, 37}) {
-        SCOPED_TRACE(width);
-        ImagePtr image = MakeNoise(width, 7, static_cast<unsigned>(width));
-        const Bytes before(image->Bytes(), image->Bytes() + image->FileSize());
-        ASSERT_TRUE(WritePng(image.get(), dir.File("rt.png")));
-        EXPECT_EQ(Bytes(image->Bytes(), image->Bytes() + image->FileSize()), before);
-        ImagePtr back(ReadPngFile(dir.File("rt.png")));
-        ASSERT_NE(back, nullptr);
-        EXPECT_TRUE(SamePixels(image.get(), back.get()));
-    }
-}
-
 TEST(PngWrite, WritesEightBitRgbTopRowFirst) {
     TempDir dir;
     ImagePtr image(DibImage::Create(2, 2));
@@ -655,71 +625,15 @@ TEST_P(PngPhys, WrittenOnlyWithBothSides) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PngPhys,
-    ::testing::Values(
-        // 300 pixels per inch: 11811 pixels per metre, as the BMP writer stores it.
-        PhysCase{3000, 2000, {25400, 16933}, true, 11811, 11811},
-        PhysCase{3000, 2000, {25400, 0}, false, 0, 0},
-        PhysCase{3000, 2000, {0, 16933}, false, 0, 0},
-        // A negative size means nothing and counts as none.
-        PhysCase{3000, 2000, {25400, -16933}, false, 0, 0},
-        // Too many pixels per metre for 32 bits (MulDiv gives -1): stored as the PNG maximum,
-        // not as an invalid 4294967295.
-        PhysCase{30000, 1, {1, 100000}, true, 0x7FFFFFFFu, 1}));
-
-TEST(PngWrite, RefusesOtherRastersWithoutCreatingAFile) {
-    TempDir dir;
-    ImagePtr image = MakeNoise(4, 4);
-    struct Case {
-        const char* name;
-        int bitCount;
-        int compression;
-    };
-    for (const Case& c :
-         {Case{"8 bits", 8, 0}, Case{"compression 3", 24, 3}, Case{"32 bits", 32, 0}}) {
-        SCOPED_TRACE(c.name);
-        std::uint8_t header[40];
-        std::memcpy(header, image->InfoHeader(), sizeof header);
-        WriteLE16(header + dib::kInfoBitCount, static_cast<std::uint16_t>(c.bitCount));
-        WriteLE32(header + dib::kInfoCompression, static_cast<std::uint32_t>(c.compression));
-        EXPECT_FALSE(WritePngFile(header, image->Pixels(), dir.File("no.png"), {}));
-        EXPECT_TRUE(dir.Entries().empty());
-    }
-}
-
-// A save that fails after the new file was started leaves the old file as it was and nothing
-// beside it: once because the library refuses the picture, once because the disk fills up.
-TEST(PngWrite, FailedSaveKeepsTheOldFile) {
-    TempDir dir;
-    const std::string target = dir.File("keep.png");
-    const Bytes old = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
-    fixtures::WriteFile(target, old);
-
-    ImagePtr tooWide(DibImage::Create(1000001, 1));  // beyond libpng's width limit
-    ASSERT_NE(tooWide, nullptr);
-    EXPECT_FALSE(WritePng(tooWide.get(), target));
-    EXPECT_EQ(fixtures::ReadFile(target), old);
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"keep.png"});
-
-    ImagePtr noisy = MakeNoise(256, 256);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // Every write past 4 KiB fails with EFBIG, as on a full disk.
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit cap{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &cap);
-        ::_exit(WritePng(noisy.get(), target) ? 1 : 0);
-    }
-    int status = -1;
-    ::waitpid(child, &status, 0);
-    EXPECT_EQ(status, 0) << "the save did not report the write error";
-    EXPECT_EQ(fixtures::ReadFile(target), old);
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"keep.png"});
-
-    ASSERT_TRUE(WritePng(noisy.get(), target));
-    EXPECT_TRUE(IsPngFile(target));
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"keep.png"});
-}
+INSTANTIATE_TEST_SUITE_P(Cases, PngPhys,
+                         ::testing::Values(
+                             // (300 pixels per inch on both axes is in test_image_writers.)
+                             PhysCase{3000, 2000, {25400, 0}, false, 0, 0},
+                             PhysCase{3000, 2000, {0, 16933}, false, 0, 0},
+                             // A negative size means nothing and counts as none.
+                             PhysCase{3000, 2000, {25400, -16933}, false, 0, 0},
+                             // Too many pixels per metre for 32 bits (MulDiv gives -1): stored as
+                             // the PNG maximum, not as an invalid 4294967295.
+                             PhysCase{30000, 1, {1, 100000}, true, 0x7FFFFFFFu, 1}));
 
 }  // namespace

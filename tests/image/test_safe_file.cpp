@@ -47,17 +47,6 @@ std::vector<std::string> EntriesOf(const std::string& folder) {
     return names;
 }
 
-// Runs `body` in a child process (which may drop its rights); true when body returned true.
-bool RunInChild(const std::function<bool()>& body) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::_exit(body() ? 0 : 1);
-    }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
-}
-
 mode_t ModeOf(const std::string& path) {
     struct stat status {};
     EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
@@ -460,14 +449,16 @@ TEST_F(SafeFileTest, CheckFindsAFolderThatCannotBeWritten) {
     ASSERT_EQ(::mkdir(folder.c_str(), 0555), 0);
     ASSERT_EQ(::chmod(dir_.path().c_str(), 0711), 0);
     const std::string target = folder + "/picture.bmp";
-    const bool refused = RunInChild([&] {
-        if (::geteuid() == 0 && ::setresuid(kOtherUser, kOtherUser, kOtherUser) != 0) {
-            return false;
-        }
-        SafeFileWriter writer(target);
-        return SafeFileWriter::Check(target) == std::strerror(EACCES) && writer.Open() < 0 &&
-               writer.Error() == std::strerror(EACCES);
-    });
+    // Run in a child, which may drop its rights; the child exits with 1 when the check refused.
+    const bool refused =
+        fixtures::RunInChild([&] {
+            if (::geteuid() == 0 && ::setresuid(kOtherUser, kOtherUser, kOtherUser) != 0) {
+                return false;
+            }
+            SafeFileWriter writer(target);
+            return SafeFileWriter::Check(target) == std::strerror(EACCES) && writer.Open() < 0 &&
+                   writer.Error() == std::strerror(EACCES);
+        }) == 1;
     EXPECT_TRUE(refused);
     EXPECT_TRUE(EntriesOf(folder).empty());
 }

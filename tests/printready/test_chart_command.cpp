@@ -7,7 +7,7 @@
 #include "printready/charts/order_chart.h"
 #include "printready/charts/pitch_chart.h"
 #include "printready_fixtures.h"
-#include "tests/cli/cli_test_support.h"
+#include "tests/support/cli_test_support.h"
 #include "writer_fixtures.h"
 
 namespace {
@@ -114,9 +114,9 @@ TEST_F(ChartCommandTest, PitchChartIsTheEnginesChartWithItsResolution) {
     EXPECT_TRUE(file.rgb == expected.bytes);
     EXPECT_EQ(file.perMetreX, 11811u);  // 300 dpi
     // The same command, the same bytes.
-    const std::string first = cli_test::ReadFile(output);
+    const std::string first = cli_test::ReadText(output);
     ASSERT_EQ(Run(args).exitCode, 0);
-    EXPECT_TRUE(cli_test::ReadFile(output) == first);
+    EXPECT_TRUE(cli_test::ReadText(output) == first);
 }
 
 // The order chart is exactly what `interlace` makes of the chart's frames saved as files, with
@@ -172,7 +172,7 @@ TEST_F(ChartCommandTest, MarginZeroIsNoMarginAndTheSummarySaysTheMargin) {
         const auto [zeroRun, zeroPath] = run("zero.png", {"--margin", zero});
         ASSERT_EQ(zeroRun.exitCode, 0) << zeroRun.err;
         EXPECT_EQ(zeroRun.out, plain.out);
-        EXPECT_TRUE(cli_test::ReadFile(zeroPath) == cli_test::ReadFile(plainPath)) << zero;
+        EXPECT_TRUE(cli_test::ReadText(zeroPath) == cli_test::ReadText(plainPath)) << zero;
     }
     const auto [framed, framedPath] = run("framed.png", {"--margin", "4mm", "--bleed", "1mm"});
     ASSERT_EQ(framed.exitCode, 0) << framed.err;

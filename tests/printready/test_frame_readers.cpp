@@ -24,6 +24,8 @@
 #include "printready/jpeg_frame_source.h"
 #include "printready/open_frame_source.h"
 #include "printready_fixtures.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -374,22 +376,10 @@ int MaxDifferenceInsideBlocks(const Bytes& a, const Bytes& b, int width) {
 
 class FrameReadersTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tavelin-readers-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
     std::string Save(const std::string& name, const Bytes& data) {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(data.data()),
-                   static_cast<std::streamsize>(data.size()));
-        return path.string();
+        const std::string path = (dir_ / name).string();
+        fixtures::WriteFile(path, data);
+        return path;
     }
 
     // Opens the file as `interlace` does; fails the test when it cannot.
@@ -440,7 +430,8 @@ class FrameReadersTest : public ::testing::Test {
         }
     }
 
-    fs::path dir_;
+    fixtures::TempDir tempDir_;
+    fs::path dir_ = tempDir_.path();
 };
 
 // --- JPEG ---------------------------------------------------------------------------------------

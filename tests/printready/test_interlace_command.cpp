@@ -9,14 +9,13 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "image/bmp_codec.h"
 #include "image/image_slot.h"
 #include "image/png_codec.h"
 #include "printready_fixtures.h"
+#include "tests/support/cli_test_support.h"
 
 namespace {
 
@@ -24,54 +23,15 @@ namespace fs = std::filesystem;
 using namespace printready;
 using namespace printready_test;
 
-struct Outcome {
-    int exitCode = -1;  // -1 when ended by a signal
-    int signal = 0;
-    std::string out;
-    std::string err;
-};
+using Outcome = cli_test::RunResult;
+using cli_test::Concat;
+using fixtures::ReadText;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class InterlaceCommandTest : public ::testing::Test {
+class InterlaceCommandTest : public cli_test::CliTest {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tavelin-interlace-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        fs::create_directory(dir_ / "out");
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    fs::path Out() const { return dir_ / "out"; }
-
-    pid_t Start(const std::vector<std::string>& args) {
-        std::vector<std::string> words = {TAVELIN_CLI, "interlace"};
-        words.insert(words.end(), args.begin(), args.end());
-        const pid_t pid =
-            SpawnProgram(words, (dir_ / "stdout").string(), (dir_ / "stderr").string());
-        EXPECT_GT(pid, 0);
-        return pid;
-    }
-
-    Outcome Finish(pid_t pid) {
-        Outcome outcome;
-        int status = 0;
-        if (pid > 0 && ::waitpid(pid, &status, 0) == pid) {
-            outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-        }
-        outcome.out = ReadAll(dir_ / "stdout");
-        outcome.err = ReadAll(dir_ / "stderr");
-        return outcome;
-    }
-
+    // The program started as `tavelin-cli interlace ARGS`.
+    pid_t Start(const std::vector<std::string>& args) { return Spawn(Concat({"interlace"}, args)); }
+    Outcome Finish(pid_t pid) { return Wait(pid); }
     Outcome Run(const std::vector<std::string>& args) { return Finish(Start(args)); }
 
     // Frame k of the given size as a BMP file; its pixels tell the frame and position.
@@ -103,14 +63,7 @@ class InterlaceCommandTest : public ::testing::Test {
     std::vector<fs::path> OutFiles() const {
         return {fs::directory_iterator(Out()), fs::directory_iterator()};
     }
-
-    fs::path dir_;
 };
-
-std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // --- What is written is the engine's print, and the run says what it wrote ----------------------
 
@@ -277,7 +230,7 @@ TEST_F(InterlaceCommandTest, TiffFramesGiveTheSamePrintAsTheSameFramesInBmp) {
     ASSERT_EQ(tiffRun.exitCode, 0) << tiffRun.err;
     EXPECT_EQ(tiffRun.err, "");
     EXPECT_EQ(tiffRun.out, bmpRun.out);
-    EXPECT_EQ(ReadAll(fromTiff), ReadAll(fromBmp));
+    EXPECT_EQ(ReadText(fromTiff), ReadText(fromBmp));
 }
 
 // --- Bad usage: status 2, the reason, and nothing written ----------------------------------------
@@ -382,7 +335,7 @@ TEST_F(InterlaceCommandTest, FramesThatCannotBeLoadedExitWith1) {
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(ReadAll(output), "an earlier print");
+        EXPECT_EQ(ReadText(output), "an earlier print");
         EXPECT_EQ(OutFiles().size(), 1u);
     }
     const Outcome fits = Run(Concat(Concat(job, {"--max-pixels", "192"}), frames));

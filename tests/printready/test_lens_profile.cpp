@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "printready/lens_profile.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -130,16 +131,8 @@ TEST(LensProfile, WhatTheWriterWritesReadsBackExactly) {
 
 class ProfileFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tavelin-profile-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    fs::path dir_;
+    fixtures::TempDir tempDir_;
+    fs::path dir_ = tempDir_.path();
 };
 
 TEST_F(ProfileFileTest, SavesAndLoadsAndNamesTheFileInErrors) {

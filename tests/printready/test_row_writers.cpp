@@ -269,7 +269,7 @@ TEST_P(RowWriterTest, FullDiskFailsCleanly) {
         const std::string dir = dir_.File(fill == Fill::kTmpfs ? "tmpfs" : "limited");
         ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
         const int result =
-            writer_fixtures::RunInChild([&] { return WriteOnFullDisk(dir, Spec(600, 400), fill); });
+            fixtures::RunInChild([&] { return WriteOnFullDisk(dir, Spec(600, 400), fill); });
         if (result == 77) {
             std::printf("no tmpfs can be mounted here: the file-size limit case stands alone\n");
             continue;

@@ -19,9 +19,11 @@
 
 #include <jpeglib.h>
 
-#include "fixtures.h"
 #include "interlaced_content.h"
 #include "printready/row_writer.h"
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace writer_fixtures {
 
@@ -262,21 +264,6 @@ inline std::string WriteAll(const std::string& path, const OutputSpec& spec, con
         return writer->Error().empty() ? "failed without a reason" : writer->Error();
     }
     return {};
-}
-
-// Runs `body` in a child process and returns its exit code (-1 if it died): for what must happen
-// under a file-size limit or in a mount namespace of its own.
-inline int RunInChild(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::_exit(body());
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child) {
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace writer_fixtures

@@ -18,7 +18,7 @@
 
 #include "dialogs/qt_resources.h"
 #include "qt_fixtures.h"
-#include "scripted_ui.h"
+#include "tests/support/scripted_ui.h"
 #include "view/tavelin_view.h"
 
 namespace {

@@ -12,7 +12,8 @@
 #include "dialogs/composition_panel.h"
 #include "dialogs/qt_resources.h"
 #include "qt_fixtures.h"
-#include "scripted_ui.h"
+#include "tests/support/controls.h"
+#include "tests/support/scripted_ui.h"
 #include "view/tavelin_view.h"
 
 namespace {
@@ -326,7 +327,7 @@ class TestView : public QObject {
         QCOMPARE(panel->parentWidget(), &mainFrame);
         QVERIFY(panel->isWindow());
         QVERIFY(!panel->isVisible());
-        QCOMPARE(panel->findChild<QTreeWidget*>(QStringLiteral("1032"))->topLevelItemCount(), 1);
+        QCOMPARE(Control<QTreeWidget>(panel, dlg::kImageList)->topLevelItemCount(), 1);
         hosted->OnInitialUpdate();
         QVERIFY(panel->isVisible());
         // The view takes the panel with it; the main frame and the document stay.

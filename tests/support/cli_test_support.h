@@ -28,7 +28,9 @@
 #include "image/image_formats.h"
 #include "image/jpeg_codec.h"
 #include "image/png_codec.h"
-#include "tests/image/fixtures.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 extern char** environ;
 
@@ -53,16 +55,9 @@ struct Limit {
     rlim_t value;
 };
 
-inline std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 using fixtures::Bytes;
+using fixtures::ReadText;
+using fixtures::WriteText;
 
 // A 24-bit BMP of width x height whose pixel data is missing: the reader takes it as a black
 // picture of that size, so a few bytes stand for a frame of any size.
@@ -120,15 +115,8 @@ class ArgumentVector {
 class CliTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tavelin-cli-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         fs::create_directory(dir_ / "frames");
         fs::create_directory(dir_ / "out");
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
     }
 
     fs::path Frames() const { return dir_ / "frames"; }
@@ -215,8 +203,8 @@ class CliTest : public ::testing::Test {
         } else if (WIFSIGNALED(status)) {
             result.signal = WTERMSIG(status);
         }
-        result.out = ReadFile(dir_ / "stdout");
-        result.err = ReadFile(dir_ / "stderr");
+        result.out = ReadText(dir_ / "stdout");
+        result.err = ReadText(dir_ / "stderr");
         return result;
     }
 
@@ -241,7 +229,8 @@ class CliTest : public ::testing::Test {
         return paths;
     }
 
-    fs::path dir_;
+    fixtures::TempDir tempDir_;
+    fs::path dir_ = tempDir_.path();
 };
 
 inline std::vector<std::string> Concat(std::vector<std::string> a,

@@ -98,13 +98,13 @@ bool CheckHeader(j_decompress_ptr cinfo, const ReadLimits& limits, ImageReport& 
 }
 
 // Decodes the picture after the header has been checked into a new raster left in `image`, which
-// stays null when the picture can't be held; library errors leave as jpeg_exception. `image` is
-// set as soon as the block exists so that the caller can free it whatever happens afterwards.
-void DecodeRows(jpeg_decompress_struct* cinfo, DibImage*& image, ImageReport& report) {
+// stays null when the picture can't be held; library errors leave as jpeg_exception. `image` owns
+// the block as soon as it exists, so that it is freed whatever happens afterwards.
+void DecodeRows(jpeg_decompress_struct* cinfo, DibImagePtr& image, ImageReport& report) {
     jpeg_start_decompress(cinfo);
     const auto width = static_cast<std::int32_t>(cinfo->output_width);
     const auto height = static_cast<std::int32_t>(cinfo->output_height);
-    image = DibImage::Create(width, height);
+    image.reset(DibImage::Create(width, height));
     if (image == nullptr) {
         report.OutOfMemory();
         return;
@@ -115,8 +115,7 @@ void DecodeRows(jpeg_decompress_struct* cinfo, DibImage*& image, ImageReport& re
             image->StoredRow(height - 1 - static_cast<std::int32_t>(cinfo->output_scanline));
         // A stdio source never suspends; a call that delivers nothing would loop for ever.
         if (jpeg_read_scanlines(cinfo, &row, 1) != 1) {
-            DibImage::Free(image);
-            image = nullptr;
+            image.reset();
             report.Refuse("the JPEG decoder delivered no row");
             return;
         }
@@ -155,7 +154,7 @@ DibImage* ReadJpeg(const std::string& path, const ReadLimits& limits, ImageRepor
     cinfo.err = InitErrorManager(&errorManager);
     jpeg_support::ScanLimit scans;
 
-    DibImage* image = nullptr;
+    DibImagePtr image;
     try {
         jpeg_create_decompress(&cinfo);
         jpeg_support::AttachScanLimit(&cinfo, scans, limits.maxProgressiveScans);
@@ -165,8 +164,7 @@ DibImage* ReadJpeg(const std::string& path, const ReadLimits& limits, ImageRepor
             DecodeRows(&cinfo, image, report);
         }
     } catch (const jpeg_exception&) {
-        DibImage::Free(image);
-        image = nullptr;
+        image.reset();
         ReportLibraryError(&cinfo, scans, report);
     }
     if (image != nullptr) {
@@ -179,7 +177,7 @@ DibImage* ReadJpeg(const std::string& path, const ReadLimits& limits, ImageRepor
     }
     jpeg_destroy_decompress(&cinfo);
     std::fclose(file);
-    return image;
+    return image.release();
 }
 
 }  // namespace

@@ -125,11 +125,11 @@ int CheckHeader(png_structp png, png_infop info, const ReadLimits& limits, Image
     return passes;
 }
 
-// Reads the picture into a new raster once the header is checked. `image` is set as soon as the
-// block exists so that the caller frees it whatever happens afterwards. Returns true when every
+// Reads the picture into a new raster once the header is checked. `image` owns the block as soon
+// as it exists, so that it is freed whatever happens afterwards. Returns true when every
 // row of every pass was read; library errors leave as png_exception.
-bool DecodeRows(png_structp png, int passes, DibImage*& image, ImageReport& report) {
-    image = DibImage::Create(report.width, report.height);
+bool DecodeRows(png_structp png, int passes, DibImagePtr& image, ImageReport& report) {
+    image.reset(DibImage::Create(report.width, report.height));
     if (image == nullptr) {
         report.OutOfMemory();
         return false;
@@ -183,7 +183,7 @@ DibImage* ReadPng(const std::string& path, const ReadLimits& limits, ImageReport
     }
 
     png_infop info = nullptr;
-    DibImage* image = nullptr;
+    DibImagePtr image;
     bool complete = false;
     try {
         info = png_create_info_struct(png);
@@ -204,12 +204,11 @@ DibImage* ReadPng(const std::string& path, const ReadLimits& limits, ImageReport
         } catch (const png_exception&) {
         }
     } else {
-        DibImage::Free(image);
-        image = nullptr;
+        image.reset();
     }
     png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
     std::fclose(file);
-    return image;
+    return image.release();
 }
 
 }  // namespace

@@ -129,12 +129,11 @@ inline int LoadAndRoundTrip(const std::uint8_t* data, std::size_t size, Writer w
         return 0;
     }
     if (readBack != nullptr) {
-        DibImage* back = readBack(scratch.output());
+        const DibImagePtr back(readBack(scratch.output()));
         if (back == nullptr) {
             std::abort();  // a file this program wrote must load again
         }
-        CheckSameRaster(slot.image, back);
-        DibImage::Free(back);
+        CheckSameRaster(slot.image, back.get());
     }
     return 0;
 }

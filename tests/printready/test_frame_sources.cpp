@@ -13,12 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.h"
 #include "image/bmp_codec.h"
 #include "image/image_file.h"
 #include "image/png_codec.h"
 #include "printready/open_frame_source.h"
 #include "printready_fixtures.h"
+#include "tests/image/fixtures.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/support/files.h"
+#include "tests/support/pixels.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

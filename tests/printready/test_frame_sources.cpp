@@ -19,6 +19,10 @@
 #include "printready/open_frame_source.h"
 #include "printready_fixtures.h"
 #include "tests/image/fixtures.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/support/files.h"
+#include "tests/support/pixels.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -22,41 +22,26 @@ std::string KeyOf(const std::string& option) {
 // Sets every key the profile has and the command line left out.
 void ApplyProfile(const LensProfile& p, LensOptions& lens) {
     printready::InterlaceSettings& s = lens.settings;
-    const auto use = [&lens](const char* key, bool present) {
-        const bool taken = present && lens.given.count(key) == 0;
-        if (taken) {
+    // Takes the profile's `value` for `key` into `target` unless the command line gave the key.
+    const auto take = [&lens](const char* key, const auto& value, auto& target) {
+        if (value.has_value() && lens.given.count(key) == 0) {
             lens.fromProfile.insert(key);
+            target = *value;
         }
-        return taken;
     };
-    if (use("lpi", p.lpi.has_value())) {
-        s.lpi = *p.lpi;
-    }
-    if (use("dpi", p.dpiX.has_value())) {
+    take("lpi", p.lpi, s.lpi);
+    if (p.dpiX.has_value() && lens.given.count("dpi") == 0) {
+        lens.fromProfile.insert("dpi");
         s.dpiX = *p.dpiX;
         s.dpiY = *p.dpiY;
     }
-    if (use("direction", p.direction.has_value())) {
-        s.direction = *p.direction;
-    }
-    if (use("phase", p.phase.has_value())) {
-        s.phase = *p.phase;
-    }
-    if (use("reverse", p.reverse.has_value())) {
-        s.reverse = *p.reverse;
-    }
-    if (use("mirror", p.mirror.has_value())) {
-        s.mirror = *p.mirror;
-    }
-    if (use("sampling", p.sampling.has_value())) {
-        s.sampling = *p.sampling;
-    }
-    if (use("margin", p.margin.has_value())) {
-        lens.margin = *p.margin;
-    }
-    if (use("bleed", p.bleed.has_value())) {
-        lens.bleed = *p.bleed;
-    }
+    take("direction", p.direction, s.direction);
+    take("phase", p.phase, s.phase);
+    take("reverse", p.reverse, s.reverse);
+    take("mirror", p.mirror, s.mirror);
+    take("sampling", p.sampling, s.sampling);
+    take("margin", p.margin, lens.margin);
+    take("bleed", p.bleed, lens.bleed);
 }
 
 // A problem with `key`, said where its value came from: the profile's line or the option.

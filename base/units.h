@@ -23,6 +23,8 @@ constexpr bool IsLensDirection(int direction) {
 // The lens pitch the settings accept, in lines per inch.
 constexpr double kMinLensPitch = 1.0;
 constexpr double kMaxLensPitch = 250.0;
+// The lens pitch the print-ready engine and its charts take: above 0 to this many LPI.
+constexpr double kMaxPrintLensPitch = 1000.0;
 // The most pixels under one lens the command line takes.
 constexpr int kMaxPixelsPerLens = 10000;
 // The printer resolution the print-ready engine takes, in dots per inch on each axis.

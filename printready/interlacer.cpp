@@ -322,7 +322,7 @@ std::string CheckSettings(const InterlaceSettings& settings, int frameCount,
     if (frameWidth < 1 || frameHeight < 1) {
         return "a frame has no pixels";
     }
-    if (!(settings.lpi > 0.0 && settings.lpi <= 1000.0)) {
+    if (!(settings.lpi > 0.0 && settings.lpi <= kMaxPrintLensPitch)) {
         return "the lens pitch is not above 0 and at most 1000 lines per inch";
     }
     if (settings.dpiX < 1 || settings.dpiX > kMaxPrinterDpi || settings.dpiY < 1 ||

@@ -84,7 +84,7 @@ bool KnownKey(const std::string& key) {
 std::string TakeValue(const std::string& key, const std::string& value, LensProfile& p) {
     if (key == "lpi") {
         double lpi = 0.0;
-        if (!ReadNumber(value, lpi) || !(lpi > 0.0 && lpi <= 1000.0)) {
+        if (!ReadNumber(value, lpi) || !(lpi > 0.0 && lpi <= kMaxPrintLensPitch)) {
             return "is not a number above 0, at most 1000";
         }
         p.lpi = lpi;

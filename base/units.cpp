@@ -12,7 +12,7 @@ struct UnitFactors {
     double hundredthsOfMmPerUnit;
 };
 constexpr UnitFactors kUnits[] = {
-    {"mm", 25.4, 39.37007874015748, 100.0},
+    {"mm", kMillimetresPerInch, 39.37007874015748, 100.0},
     {"cm", 2.54, 393.7007874015748, 1000.0},
     {"in", 1.0, 1000.0, 2540.0},
 };

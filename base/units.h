@@ -20,6 +20,9 @@ constexpr bool IsLensDirection(int direction) {
     return direction >= kLensVertical && direction <= kLensHorizontal;
 }
 
+// Millimetres in an inch, exactly.
+constexpr double kMillimetresPerInch = 25.4;
+
 // The lens pitch the settings accept, in lines per inch.
 constexpr double kMinLensPitch = 1.0;
 constexpr double kMaxLensPitch = 250.0;

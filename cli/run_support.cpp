@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/units.h"
 #include "cli/commands.h"
-#include "document/composition_settings.h"
 #include "printready/lens_mapping.h"
 
 namespace {
@@ -93,12 +93,6 @@ const char* FormatName(printready::OutputFormat format) {
             return "BMP";
     }
     return "";
-}
-
-double InUnit(double inches, int unit) {
-    return unit == kUnitMillimetre   ? inches * 25.4
-           : unit == kUnitCentimetre ? inches * 2.54
-                                     : inches;
 }
 
 }  // namespace
@@ -234,8 +228,8 @@ void PrintSummary(std::FILE* out, const printready::OutputSpec& spec, const std:
     std::fprintf(out, "output: %lld x %lld dots%s\n", static_cast<long long>(spec.width),
                  static_cast<long long>(spec.height), detail.c_str());
     std::fprintf(out, "finished size: %s x %s %s\n",
-                 FormatNumber(InUnit(static_cast<double>(width) / spec.dpiX, unit)).c_str(),
-                 FormatNumber(InUnit(static_cast<double>(height) / spec.dpiY, unit)).c_str(),
+                 FormatNumber(static_cast<double>(width) / spec.dpiX * UnitsPerInch(unit)).c_str(),
+                 FormatNumber(static_cast<double>(height) / spec.dpiY * UnitsPerInch(unit)).c_str(),
                  UnitName(unit));
     std::fprintf(out, "resolution: %d x %d dpi\n", spec.dpiX, spec.dpiY);
 }

@@ -8,7 +8,7 @@
 #include <limits>
 #include <system_error>
 
-#include "document/composition_settings.h"
+#include "base/units.h"
 
 namespace {
 
@@ -125,30 +125,6 @@ bool ParseWholeNumber(const std::string& text, std::uint64_t& value) {
     return result.ec == std::errc() && result.ptr == last;
 }
 
-int ParseUnitName(const std::string& text) {
-    if (text == "mm") {
-        return kUnitMillimetre;
-    }
-    if (text == "cm") {
-        return kUnitCentimetre;
-    }
-    if (text == "in") {
-        return kUnitInch;
-    }
-    return -1;
-}
-
-const char* UnitName(int unit) {
-    switch (unit) {
-        case kUnitCentimetre:
-            return "cm";
-        case kUnitInch:
-            return "in";
-        default:
-            return "mm";
-    }
-}
-
 bool ParseLength(const std::string& text, double& value, int& unit) {
     if (text.size() < 3) {
         return false;
@@ -171,8 +147,8 @@ bool ParseLength(const std::string& text, double& value, int& unit) {
 }
 
 std::int64_t LengthInHundredthsOfMm(double value, int unit) {
-    const double factor = unit == kUnitCentimetre ? 1000.0 : unit == kUnitInch ? 2540.0 : 100.0;
-    const double scaled = std::trunc(value * factor);
+    const double scaled =
+        std::trunc(value * HundredthsOfMmPerUnit(IsLengthUnit(unit) ? unit : kUnitMillimetre));
     if (!(scaled >= std::numeric_limits<std::int32_t>::min() &&
           scaled <= std::numeric_limits<std::int32_t>::max())) {
         return -1;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/units.h"
+
 // A usage error: what is wrong, naming the option. The caller prints it with the usage text and
 // exits with status 2.
 struct UsageError {
@@ -50,11 +52,6 @@ bool ParseDecimal(const std::string& text, double& value);
 // A whole number of decimal digits only (no sign, no blanks). False for anything else and for
 // values that do not fit in 64 bits.
 bool ParseWholeNumber(const std::string& text, std::uint64_t& value);
-
-// A length unit name: "mm", "cm" or "in"; the LengthUnit value, or -1.
-int ParseUnitName(const std::string& text);
-// The name of a LengthUnit for printing: "mm", "cm", "in".
-const char* UnitName(int unit);
 
 // A length with its unit: a decimal number followed by "mm", "cm" or "in" ("105.83mm", "10.5cm",
 // "4.2in"; blanks between number and unit are allowed). The value must be above 0.

@@ -11,12 +11,9 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "document/composition_settings.h"
 #include "document/size_calculator.h"
 
 namespace {
-
-constexpr std::uint64_t kMaxPixelsPerLens = 10000;
 
 struct CalcOptions {
     bool pitchGiven = false;
@@ -49,8 +46,7 @@ std::optional<UsageError> ParseCalcOptions(const std::vector<std::string>& args,
         const std::string& name = option.longName;
         const std::string& value = option.value;
         if (name == "lpi") {
-            if (!ParseDecimal(value, options.pitch) || options.pitch < 1.0 ||
-                options.pitch > 250.0) {
+            if (!ParseDecimal(value, options.pitch) || !PitchInHardRange(options.pitch)) {
                 return UsageError{"--lpi: '" + value + "' is not a number from 1 to 250"};
             }
             options.pitchGiven = true;

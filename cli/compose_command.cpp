@@ -7,13 +7,12 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "base/muldiv.h"
+#include "base/units.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/compose_frames.h"
@@ -26,7 +25,6 @@
 
 namespace {
 
-constexpr int kMaxPixelsPerLens = 10000;
 // The largest frame (and composite) taken unless --max-pixels says otherwise: 2^28 pixels, a
 // block of about 800 MB, far beyond any print; and the scans a progressive JPEG may have, as
 // libjpeg-turbo's own tools limit them.
@@ -104,7 +102,7 @@ std::optional<UsageError> ParseComposeOptions(const std::vector<std::string>& ar
             }
         } else if (name == "lpi") {
             double pitch = 0.0;
-            if (!ParseDecimal(value, pitch) || pitch < 1.0 || pitch > 250.0) {
+            if (!ParseDecimal(value, pitch) || !PitchInHardRange(pitch)) {
                 return UsageError{"--lpi: '" + value + "' is not a number from 1 to 250"};
             }
             options.lensPitch = pitch;
@@ -167,15 +165,15 @@ Resolution RecordedResolution(ImageFormat format, int w, int h, PhysicalSize siz
     Resolution resolution;
     if (format == ImageFormat::kJpeg) {
         // JFIF density in dots per centimetre, 16-bit fields.
-        resolution.x = MulDiv(w, 1000, size.width);
-        resolution.y = MulDiv(h, 1000, size.height);
-        resolution.max = 0xFFFF;
+        resolution.x = PixelsPerCentimetre(w, size.width);
+        resolution.y = PixelsPerCentimetre(h, size.height);
+        resolution.max = kMaxJfifDensity;
         resolution.unit = "dots per centimetre";
     } else {
         // BMP biXPelsPerMeter / PNG pHYs, pixels per metre.
-        resolution.x = MulDiv(w, 100000, size.width);
-        resolution.y = MulDiv(h, 100000, size.height);
-        resolution.max = std::numeric_limits<std::int32_t>::max();
+        resolution.x = PixelsPerMetre(w, size.width);
+        resolution.y = PixelsPerMetre(h, size.height);
+        resolution.max = kMaxPixelsPerMetreField;
         resolution.unit = "pixels per metre";
     }
     return resolution;

@@ -20,7 +20,7 @@ bool ParseCropLength(const std::string& text, bool zeroAllowed, double& inches) 
         !(value > 0.0 || (zeroAllowed && value == 0.0))) {
         return false;
     }
-    inches = value * UnitInches(unit);
+    inches = value * InchesPerUnit(unit);
     return true;
 }
 

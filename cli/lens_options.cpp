@@ -1,5 +1,6 @@
 #include "cli/lens_options.h"
 
+#include "base/units.h"
 #include "cli/print_options.h"
 #include "cli/run_support.h"
 
@@ -68,7 +69,8 @@ std::optional<UsageError> TakeLensOption(const ParsedOption& option, LensOptions
     printready::InterlaceSettings& settings = lens.settings;
     taken = true;
     if (name == "lpi") {
-        if (!ParseDecimal(value, settings.lpi) || !(settings.lpi > 0.0) || settings.lpi > 1000.0) {
+        if (!ParseDecimal(value, settings.lpi) || !(settings.lpi > 0.0) ||
+            settings.lpi > kMaxPrintLensPitch) {
             return UsageError{"--lpi: '" + value + "' is not a number above 0, at most 1000"};
         }
     } else if (name == "dpi") {

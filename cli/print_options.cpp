@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "document/composition_settings.h"
+#include "base/units.h"
 #include "image/image_formats.h"
 
 namespace {
@@ -39,18 +39,14 @@ printready::OutputSpec OutputOptions::Spec(std::int64_t width, std::int64_t heig
     return spec;
 }
 
-double UnitInches(int unit) {
-    return unit == kUnitMillimetre ? 1.0 / 25.4 : unit == kUnitCentimetre ? 1.0 / 2.54 : 1.0;
-}
-
 bool ParseDpi(const std::string& text, int& x, int& y) {
     const std::size_t cross = text.find('x');
     const std::string first = text.substr(0, cross);
     const std::string second = cross == std::string::npos ? first : text.substr(cross + 1);
     std::uint64_t a = 0;
     std::uint64_t b = 0;
-    if (!ParseWholeNumber(first, a) || !ParseWholeNumber(second, b) || a < 1 || a > 9600 || b < 1 ||
-        b > 9600) {
+    if (!ParseWholeNumber(first, a) || !ParseWholeNumber(second, b) || a < 1 ||
+        a > kMaxPrinterDpi || b < 1 || b > kMaxPrinterDpi) {
         return false;
     }
     x = static_cast<int>(a);
@@ -65,7 +61,7 @@ std::optional<UsageError> ParsePrintLength(const ParsedOption& option, PrintLeng
         return UsageError{"--" + option.longName + ": '" + option.value +
                           "' is not a size above 0 with its unit (e.g. 300mm, 30cm, 12in)"};
     }
-    length = {value * UnitInches(unit), unit};
+    length = {value * InchesPerUnit(unit), unit};
     return std::nullopt;
 }
 

@@ -45,6 +45,3 @@ bool ParseDpi(const std::string& text, int& x, int& y);
 
 // --width or --height: a size above 0 with its unit.
 std::optional<UsageError> ParsePrintLength(const ParsedOption& option, PrintLength& length);
-
-// Inches in a LengthUnit.
-double UnitInches(int unit);

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/units.h"
 #include "cli/commands.h"
-#include "document/composition_settings.h"
 #include "image/image_formats.h"
 #include "printready/lens_mapping.h"
 
@@ -81,12 +81,6 @@ class ProgressLine {
     bool shown_;
     int last_ = -1;
 };
-
-double InUnit(double inches, int unit) {
-    return unit == kUnitMillimetre   ? inches * 25.4
-           : unit == kUnitCentimetre ? inches * 2.54
-                                     : inches;
-}
 
 }  // namespace
 
@@ -222,8 +216,8 @@ void PrintSummary(std::FILE* out, const printready::OutputSpec& spec, const std:
     std::fprintf(out, "output: %lld x %lld dots%s\n", static_cast<long long>(spec.width),
                  static_cast<long long>(spec.height), detail.c_str());
     std::fprintf(out, "finished size: %s x %s %s\n",
-                 FormatNumber(InUnit(static_cast<double>(width) / spec.dpiX, unit)).c_str(),
-                 FormatNumber(InUnit(static_cast<double>(height) / spec.dpiY, unit)).c_str(),
+                 FormatNumber(static_cast<double>(width) / spec.dpiX * UnitsPerInch(unit)).c_str(),
+                 FormatNumber(static_cast<double>(height) / spec.dpiY * UnitsPerInch(unit)).c_str(),
                  UnitName(unit));
     std::fprintf(out, "resolution: %d x %d dpi\n", spec.dpiX, spec.dpiY);
 }

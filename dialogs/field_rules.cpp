@@ -57,9 +57,9 @@ void OnLensSettingChanged(PanelFields& fields) {
         UpdateSizeFields(fields, true, true);
         return;
     }
-    if (fields.lensDirection == 0) {
+    if (fields.lensDirection == kLensVertical) {
         UpdateSizeFields(fields, true, false);
-    } else if (fields.lensDirection == 1) {
+    } else if (fields.lensDirection == kLensHorizontal) {
         UpdateSizeFields(fields, false, true);
     }
 }
@@ -93,7 +93,7 @@ void PitchFromSizeField(PanelFields& fields, const std::string& sizeText, int un
 }  // namespace
 
 void OnFinishedWidthChanged(PanelFields& fields) {
-    if (!fields.aspectLink && fields.lensDirection != 0) {
+    if (!fields.aspectLink && fields.lensDirection != kLensVertical) {
         return;
     }
     PitchFromSizeField(fields, fields.finishedWidth, fields.widthUnit, fields.maxWidth, false,
@@ -101,7 +101,7 @@ void OnFinishedWidthChanged(PanelFields& fields) {
 }
 
 void OnFinishedHeightChanged(PanelFields& fields) {
-    if (!fields.aspectLink && fields.lensDirection != 1) {
+    if (!fields.aspectLink && fields.lensDirection != kLensHorizontal) {
         return;
     }
     PitchFromSizeField(fields, fields.finishedHeight, fields.heightUnit, fields.maxHeight, true,
@@ -118,7 +118,7 @@ ApplyCheck CheckApplyFields(const PanelFields& fields) {
         failing = dlg::kFinishedWidth;
     }
     check.widthUnit = fields.widthUnit;
-    if (check.widthUnit < 0 || check.widthUnit > 2) {
+    if (!IsLengthUnit(check.widthUnit)) {
         failing = dlg::kWidthUnit;
     }
     check.finishedHeight = ParseFieldNumber(fields.finishedHeight, read);
@@ -126,7 +126,7 @@ ApplyCheck CheckApplyFields(const PanelFields& fields) {
         failing = dlg::kFinishedHeight;
     }
     check.heightUnit = fields.heightUnit;
-    if (check.heightUnit < 0 || check.heightUnit > 2) {
+    if (!IsLengthUnit(check.heightUnit)) {
         failing = dlg::kHeightUnit;
     }
     check.lensPitch = ParseFieldNumber(fields.lensPitch, read);
@@ -134,7 +134,7 @@ ApplyCheck CheckApplyFields(const PanelFields& fields) {
         failing = dlg::kLensPitch;
     }
     check.lensDirection = fields.lensDirection;
-    if (check.lensDirection < 0 || check.lensDirection > 1) {
+    if (!IsLensDirection(check.lensDirection)) {
         failing = dlg::kLensDirection;
     }
 

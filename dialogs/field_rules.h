@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/resources.h"
+#include "base/units.h"
 #include "document/size_calculator.h"
 
 // Whether a settings field's text shows in red (outside its recommended range): the lens pitch
@@ -48,10 +49,10 @@ void OnFinishedHeightChanged(PanelFields& fields);
 struct ApplyCheck {
     int failingId = 0;
     double lensPitch = 0.0;
-    int lensDirection = 0;
-    int heightUnit = 0;
+    int lensDirection = kLensVertical;
+    int heightUnit = kUnitMillimetre;
     double finishedHeight = 0.0;
-    int widthUnit = 0;
+    int widthUnit = kUnitMillimetre;
     double finishedWidth = 0.0;
     int pixelsPerLens = 0;
 };

@@ -67,8 +67,8 @@ CSizeCalculatorDialog::CSizeCalculatorDialog(QWidget* parent)
     connect(close, &QPushButton::clicked, this, &CSizeCalculatorDialog::OnCalculatorClose);
 
     // Both units start at "mm"; the lens direction starts with no selection.
-    m_widthUnit->setCurrentIndex(0);
-    m_heightUnit->setCurrentIndex(0);
+    m_widthUnit->setCurrentIndex(kUnitMillimetre);
+    m_heightUnit->setCurrentIndex(kUnitMillimetre);
 }
 
 void CSizeCalculatorDialog::keyPressEvent(QKeyEvent* event) {
@@ -105,7 +105,7 @@ void CSizeCalculatorDialog::FinishedSizeFromImageSize(QLineEdit* pixelField, QCo
         m_lensPitch->text().toStdString(), m_pixelsPerLens->text().toStdString(),
         pixelField->text().toStdString(), unitField->currentIndex());
     if (size.unitReset) {
-        unitField->setCurrentIndex(0);
+        unitField->setCurrentIndex(kUnitMillimetre);
     }
     sizeField->setText(QString::fromStdString(size.text));
 }

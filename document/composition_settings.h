@@ -1,9 +1,7 @@
 #pragma once
 
-// Lens direction: 0 vertical lenses (bands of pixel columns), 1 horizontal lenses (bands of rows).
-enum LensDirection : int { kLensVertical = 0, kLensHorizontal = 1 };
-// Unit of a finished width or height.
-enum LengthUnit : int { kUnitMillimetre = 0, kUnitCentimetre = 1, kUnitInch = 2 };
+#include "base/units.h"
+
 // Format of a saved image; also the 1-based filter index of the Save As dialog.
 enum SaveFormat : int { kSaveNone = 0, kSaveBmp = 1, kSavePng = 2, kSaveJpeg = 3 };
 

@@ -5,19 +5,10 @@
 #include <limits>
 
 #include "base/muldiv.h"
+#include "base/units.h"
 #include "document/tavelin_doc.h"
 
 namespace {
-
-// Thousandths of an inch per unit: 1000 / 25.4 per millimetre, 10000 / 25.4 per centimetre.
-constexpr double kMilsPerMillimetre = 39.37007874015748;
-constexpr double kMilsPerCentimetre = 393.7007874015748;
-constexpr double kMilsPerInch = 1000.0;
-
-// Hundredths of a millimetre per unit.
-constexpr double kHundredthsPerMillimetre = 100.0;
-constexpr double kHundredthsPerCentimetre = 1000.0;
-constexpr double kHundredthsPerInch = 2540.0;
 
 // Truncates toward zero. Values beyond the int range clamp to its ends and NaN gives 0, so an
 // absurd setting yields an absurd size rather than undefined behaviour.
@@ -34,54 +25,35 @@ int TruncateToInt(double value) {
     return static_cast<int>(value);
 }
 
+// Both conversions give 0 for a value that is no unit: no size, so no resolution is recorded.
 int ToMils(double length, int unit) {
-    switch (unit) {
-        case kUnitMillimetre:
-            return TruncateToInt(length * kMilsPerMillimetre);
-        case kUnitCentimetre:
-            return TruncateToInt(length * kMilsPerCentimetre);
-        case kUnitInch:
-            return TruncateToInt(length * kMilsPerInch);
-        default:
-            return 0;
+    if (!IsLengthUnit(unit)) {
+        return 0;
     }
+    return TruncateToInt(length * MilsPerUnit(unit));
 }
 
 int ToHundredthsOfMillimetre(double length, int unit) {
-    switch (unit) {
-        case kUnitMillimetre:
-            return TruncateToInt(length * kHundredthsPerMillimetre);
-        case kUnitCentimetre:
-            return TruncateToInt(length * kHundredthsPerCentimetre);
-        case kUnitInch:
-            return TruncateToInt(length * kHundredthsPerInch);
-        default:
-            return 0;  // no size, so no resolution is recorded
+    if (!IsLengthUnit(unit)) {
+        return 0;
     }
+    return TruncateToInt(length * HundredthsOfMmPerUnit(unit));
 }
 
 // The length of `lenses` lenses at `pitchMilli` thousandths of a line per inch, in `unit`. An
-// unknown unit is repaired to millimetres.
+// unknown unit is repaired to millimetres; a length beyond 32 bits is not refused here.
 double LensLength(int lenses, int pitchMilli, int& unit) {
-    switch (unit) {
-        case kUnitCentimetre:
-            return MulDiv(lenses, 2540000, pitchMilli) * 0.001;
-        case kUnitInch:
-            return MulDiv(lenses, 1000000, pitchMilli) * 0.001;
-        case kUnitMillimetre:
-            break;
-        default:
-            unit = kUnitMillimetre;
-            break;
+    if (!IsLengthUnit(unit)) {
+        unit = kUnitMillimetre;
     }
-    return MulDiv(lenses, 2540000, pitchMilli) * 0.01;
+    return LensLengthInSteps(lenses, pitchMilli, unit) * LengthStepSize(unit);
 }
 
-// Number of lenses that cover `pixels` pixels, a lens being `perLens` pixels wide (rounded up).
-int LensCount(int pixels, int perLens) {
-    const std::int64_t p = perLens;
-    const std::int64_t count = (static_cast<std::int64_t>(pixels < 0 ? 0 : pixels) + p - 1) / p;
-    return ClampToInt(count);
+// Number of lenses that cover `pixels` pixels, a lens being `perLens` (at least 1) pixels wide,
+// rounded up; a negative count covers none. The count never exceeds `pixels`, so it fits an int.
+int LensesCovering(int pixels, int perLens) {
+    return static_cast<int>(LensCount(static_cast<std::uint32_t>(pixels < 0 ? 0 : pixels),
+                                      static_cast<std::uint32_t>(perLens)));
 }
 
 // ceil(pixels * length / maxPixels) for the non-negative case, truncating toward zero like the
@@ -101,12 +73,12 @@ void DeriveFinishedSize(CompositionSettings& settings, int maxWidth, int maxHeig
         settings.pixelsPerLens = 1;
     }
     const int p = settings.pixelsPerLens;
-    const int lensesAcross = LensCount(maxWidth, p);
-    const int lensesDown = LensCount(maxHeight, p);
-    if (settings.lensDirection < kLensVertical || settings.lensDirection > kLensHorizontal) {
+    const int lensesAcross = LensesCovering(maxWidth, p);
+    const int lensesDown = LensesCovering(maxHeight, p);
+    if (!IsLensDirection(settings.lensDirection)) {
         settings.lensDirection = kLensVertical;
     }
-    const int pitchMilli = TruncateToInt(settings.lensPitch * 1000.0);
+    const int pitchMilli = TruncateToInt(PitchInThousandths(settings.lensPitch));
     settings.finishedWidth = LensLength(lensesAcross, pitchMilli, settings.widthUnit);
     settings.finishedHeight = LensLength(lensesDown, pitchMilli, settings.heightUnit);
 }

@@ -8,8 +8,6 @@
 #include <cmath>
 #include <limits>
 
-#include "base/muldiv.h"
-
 namespace {
 
 constexpr char kBlanks[] = " \t\n\v\f\r";
@@ -31,14 +29,6 @@ locale_t CLocale() {
 }
 
 }  // namespace
-
-std::int32_t Pitch1000(double pitch) {
-    return static_cast<std::int32_t>(pitch * 1000.0);
-}
-
-bool PitchInHardRange(double pitch) {
-    return pitch >= 1.0 && pitch <= 250.0;
-}
 
 LensInputs ReadLensInputs(const std::string& pitchText, const std::string& pixelsPerLensText) {
     LensInputs in;
@@ -109,43 +99,19 @@ std::string FormatFixed2(double value) {
     return std::string(buffer, r.ptr);
 }
 
-double PitchFromSize(double size, int unit, std::uint32_t lenses) {
-    if (size == 0.0) {
-        return 0.0;
-    }
-    // The lens count times 254 is an exact integer, converted before the division.
-    const double lenses254 = static_cast<double>(static_cast<std::uint64_t>(lenses) * 254u);
-    switch (unit) {
-        case 0:
-            return lenses254 / size * 0.1;
-        case 1:
-            return lenses254 / size * 0.01;
-        case 2:
-            return static_cast<double>(lenses) / size;
-        default:
-            return 0.0;
-    }
-}
-
-std::uint32_t LensCount(std::uint32_t pixels, std::uint32_t pixelsPerLens) {
-    // (pixels + k - 1) / k, formed in 64 bits so that a count near the 32-bit limit cannot wrap.
-    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(pixels) + pixelsPerLens - 1) /
-                                      pixelsPerLens);
-}
-
 double SizeFromLenses(std::uint32_t lenses, int unit, std::int32_t pitch1000, bool& ok) {
     ok = false;
-    if (lenses > static_cast<std::uint32_t>(kInt32Max) || unit < 0 || unit > 2) {
+    if (lenses > static_cast<std::uint32_t>(kInt32Max) || !IsLengthUnit(unit)) {
         return 0.0;
     }
-    const auto n = static_cast<std::int32_t>(lenses);
     // Whole hundredths of a millimetre for mm and cm, whole thousandths of an inch for inches.
-    const std::int32_t whole = MulDiv(n, unit == 2 ? 1000000 : 2540000, pitch1000);
+    const std::int32_t whole =
+        LensLengthInSteps(static_cast<std::int32_t>(lenses), pitch1000, unit);
     if (whole < 0) {
         return 0.0;  // the length does not fit in 32 bits
     }
     ok = true;
-    return whole * (unit == 0 ? 0.01 : 0.001);
+    return whole * LengthStepSize(unit);
 }
 
 std::string ImageSizeFromFinishedSize(const std::string& pitch, const std::string& pixelsPerLens,
@@ -156,30 +122,17 @@ std::string ImageSizeFromFinishedSize(const std::string& pitch, const std::strin
     if (!read || value <= 0.0 || !lens.ok) {
         return std::string();
     }
-    double scaled = 0.0;
-    std::int32_t perLength = 0;  // the unit of the scaled size per inch
-    switch (unit) {
-        case 0:
-            scaled = value * 100.0;  // hundredths of a millimetre
-            perLength = 2540000;
-            break;
-        case 1:
-            scaled = value * 1000.0;  // hundredths of a millimetre
-            perLength = 2540000;
-            break;
-        case 2:
-            scaled = value * 1000.0;  // thousandths of an inch
-            perLength = 1000000;
-            break;
-        default:
-            return std::string();
+    if (!IsLengthUnit(unit)) {
+        return std::string();
     }
+    // Hundredths of a millimetre (mm, cm) or thousandths of an inch.
+    const double scaled = value * LengthStepsPerUnit(unit);
     // The size in whole units must fit in 32 bits before it is truncated.
     if (!(scaled < 2147483648.0)) {
         return std::string();
     }
     const auto whole = static_cast<std::int32_t>(scaled);
-    const std::int32_t lenses = MulDiv(whole, Pitch1000(lens.pitch), perLength);
+    const std::int32_t lenses = LensesInSteps(whole, Pitch1000(lens.pitch), unit);
     if (lenses < 0) {
         return std::string();
     }
@@ -200,8 +153,8 @@ FinishedSizeText FinishedSizeFromImageSize(const std::string& pitch,
     if (!lens.ok || !countRead) {
         return result;
     }
-    if (unit < 0 || unit > 2) {
-        unit = 0;
+    if (!IsLengthUnit(unit)) {
+        unit = kUnitMillimetre;
         result.unitReset = true;
     }
     bool fits = false;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/units.h"
+
 // Reads a decimal number from a field's text: white space trimmed at both ends, then converted as
 // strtod does in the C locale ("." is the decimal point whatever the user's locale). `ok` is true
 // when the conversion used the whole trimmed text, without overflow or underflow, and gave a
@@ -20,25 +22,10 @@ std::uint32_t ReadUnsignedField(const std::string& text, bool& ok);
 // "%.2f" in the C locale, whatever the user's locale.
 std::string FormatFixed2(double value);
 
-// The lens pitch (LPI) that puts `lenses` lenses across `size` in `unit` (0 mm, 1 cm, 2 inch);
-// 0.0 for any other unit or a size of 0.
-double PitchFromSize(double size, int unit, std::uint32_t lenses);
-
-// Lenses needed across `pixels` pixels with `pixelsPerLens` pixels under each, rounded up, in
-// unsigned 32-bit arithmetic. `pixelsPerLens` must be at least 1.
-std::uint32_t LensCount(std::uint32_t pixels, std::uint32_t pixelsPerLens);
-
 // The length of `lenses` lenses at a pitch of `pitch1000` thousandths of an LPI, in `unit`:
 // whole hundredths of a millimetre (mm, cm) or thousandths of an inch, scaled to the unit. `ok`
-// is false for a unit outside 0 to 2 or a length that does not fit in 32 bits.
+// is false for a value that is no unit or a length that does not fit in 32 bits.
 double SizeFromLenses(std::uint32_t lenses, int unit, std::int32_t pitch1000, bool& ok);
-
-// A pitch from 1 to 250 LPI, the range Apply and the size arithmetic accept.
-bool PitchInHardRange(double pitch);
-
-// The pitch as a whole number of thousandths of an LPI, truncated toward zero. Callers pass a
-// pitch already checked to lie between 1 and 250.
-std::int32_t Pitch1000(double pitch);
 
 // Pitch and pixels per lens as the calculator and the size linking read them: `ok` only for a
 // pitch from 1 to 250 and at least one pixel per lens.
@@ -57,8 +44,8 @@ bool ReadPositiveCount(const std::string& text, std::uint32_t& value);
 // when an input is missing, invalid or too large for 32-bit arithmetic.
 std::string ImageSizeFromFinishedSize(const std::string& pitch, const std::string& pixelsPerLens,
                                       const std::string& size, int unit);
-// "←": the finished size text ("%.2f") for the pixel count, or empty. A unit outside 0 to 2 is
-// taken as millimetres and `unitReset` says that the unit list must show "mm".
+// "←": the finished size text ("%.2f") for the pixel count, or empty. A value that is no unit
+// is taken as millimetres and `unitReset` says that the unit list must show "mm".
 struct FinishedSizeText {
     std::string text;
     bool unitReset = false;

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "base/byte_order.h"
-#include "base/muldiv.h"
+#include "base/units.h"
 #include "image/image_report.h"
 #include "image/safe_file.h"
 
@@ -353,11 +353,11 @@ bool WriteBmpFile(const std::uint8_t* header, const std::uint8_t* pixels, const 
     const std::int32_t height = ReadLE32s(info + dib::kInfoHeight);
     WriteLE32(info + dib::kInfoXPelsPerMeter,
               physicalSize.width != 0
-                  ? static_cast<std::uint32_t>(MulDiv(width, 100000, physicalSize.width))
+                  ? static_cast<std::uint32_t>(PixelsPerMetre(width, physicalSize.width))
                   : 0);
     WriteLE32(info + dib::kInfoYPelsPerMeter,
               physicalSize.height != 0
-                  ? static_cast<std::uint32_t>(MulDiv(height, 100000, physicalSize.height))
+                  ? static_cast<std::uint32_t>(PixelsPerMetre(height, physicalSize.height))
                   : 0);
 
     const unsigned bitCount = ReadLE16(info + dib::kInfoBitCount);

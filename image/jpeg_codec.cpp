@@ -21,7 +21,7 @@
 #include <jerror.h>
 
 #include "base/byte_order.h"
-#include "base/muldiv.h"
+#include "base/units.h"
 #include "image/image_report.h"
 #include "image/jpeg_support.h"
 #include "image/safe_file.h"
@@ -49,8 +49,8 @@ using jpeg_support::InitErrorManager;
 // JFIF densities are 16-bit fields. A density too large for them (or a MulDiv overflow, -1) is
 // stored as the largest value the field holds rather than wrapped around to a small, wrong one.
 UINT16 ClampDensity(std::int32_t density) {
-    if (density < 0 || density > 65535) {
-        return 65535;
+    if (density < 0 || density > kMaxJfifDensity) {
+        return static_cast<UINT16>(kMaxJfifDensity);
     }
     return static_cast<UINT16>(density);
 }
@@ -60,10 +60,9 @@ void SetDensity(jpeg_compress_struct* cinfo, std::int32_t width, std::int32_t he
     // Densities are recorded only when both sides have a size. A negative size has no meaning
     // (the document never passes one) and counts as no size, like 0.
     if (physicalSize.width > 0 && physicalSize.height > 0) {
-        // Pixels per hundredths of a millimetre, times 1000: dots per centimetre.
-        cinfo->density_unit = 2;
-        cinfo->X_density = ClampDensity(MulDiv(width, 1000, physicalSize.width));
-        cinfo->Y_density = ClampDensity(MulDiv(height, 1000, physicalSize.height));
+        cinfo->density_unit = 2;  // dots per centimetre
+        cinfo->X_density = ClampDensity(PixelsPerCentimetre(width, physicalSize.width));
+        cinfo->Y_density = ClampDensity(PixelsPerCentimetre(height, physicalSize.height));
     } else {
         cinfo->density_unit = 0;
         cinfo->X_density = 0;

@@ -15,7 +15,7 @@
 #include <png.h>
 
 #include "base/byte_order.h"
-#include "base/muldiv.h"
+#include "base/units.h"
 #include "image/image_report.h"
 #include "image/safe_file.h"
 
@@ -354,9 +354,8 @@ bool WritePngFile(const std::uint8_t* header, const std::uint8_t* pixels, const 
             // A resolution only when both sides have a size. A negative size has no meaning (the
             // document never passes one) and counts as no size, like 0.
             if (physicalSize.width > 0 && physicalSize.height > 0) {
-                // Pixels per hundredths of a millimetre, times 100000: pixels per metre.
-                png_set_pHYs(png, info, ClampResolution(MulDiv(width, 100000, physicalSize.width)),
-                             ClampResolution(MulDiv(height, 100000, physicalSize.height)),
+                png_set_pHYs(png, info, ClampResolution(PixelsPerMetre(width, physicalSize.width)),
+                             ClampResolution(PixelsPerMetre(height, physicalSize.height)),
                              PNG_RESOLUTION_METER);
             }
             png_write_info(png, info);

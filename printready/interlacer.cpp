@@ -7,6 +7,7 @@
 #include <new>
 #include <thread>
 
+#include "base/units.h"
 #include "printready/axis_sampler.h"
 #include "printready/band_writer.h"
 #include "printready/frame_stage.h"
@@ -347,10 +348,11 @@ std::string CheckSettings(const InterlaceSettings& settings, int frameCount,
     if (frameWidth < 1 || frameHeight < 1) {
         return "a frame has no pixels";
     }
-    if (!(settings.lpi > 0.0 && settings.lpi <= 1000.0)) {
+    if (!(settings.lpi > 0.0 && settings.lpi <= kMaxPrintLensPitch)) {
         return "the lens pitch is not above 0 and at most 1000 lines per inch";
     }
-    if (settings.dpiX < 1 || settings.dpiX > 9600 || settings.dpiY < 1 || settings.dpiY > 9600) {
+    if (settings.dpiX < 1 || settings.dpiX > kMaxPrinterDpi || settings.dpiY < 1 ||
+        settings.dpiY > kMaxPrinterDpi) {
         return "the resolution is not 1 to 9600 dots per inch";
     }
     if (!(settings.phase >= 0.0 && settings.phase < 1.0)) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "base/units.h"
 #include "image/image_report.h"
 #include "image/safe_file.h"
 #include "printready/marks.h"
@@ -49,7 +50,7 @@ bool ParseProfileLength(const std::string& text, ProfileLength& length) {
         return false;
     }
     const std::string unit = text.substr(text.size() - 2);
-    if (unit != "mm" && unit != "cm" && unit != "in") {
+    if (ParseUnitName(unit) < 0) {
         return false;
     }
     double value = 0.0;
@@ -83,7 +84,7 @@ bool KnownKey(const std::string& key) {
 std::string TakeValue(const std::string& key, const std::string& value, LensProfile& p) {
     if (key == "lpi") {
         double lpi = 0.0;
-        if (!ReadNumber(value, lpi) || !(lpi > 0.0 && lpi <= 1000.0)) {
+        if (!ReadNumber(value, lpi) || !(lpi > 0.0 && lpi <= kMaxPrintLensPitch)) {
             return "is not a number above 0, at most 1000";
         }
         p.lpi = lpi;
@@ -91,8 +92,9 @@ std::string TakeValue(const std::string& key, const std::string& value, LensProf
         const std::size_t cross = value.find('x');
         int x = 0;
         int y = 0;
-        if (!ReadWhole(value.substr(0, cross), 1, 9600, x) ||
-            !ReadWhole(cross == std::string::npos ? value : value.substr(cross + 1), 1, 9600, y)) {
+        if (!ReadWhole(value.substr(0, cross), 1, kMaxPrinterDpi, x) ||
+            !ReadWhole(cross == std::string::npos ? value : value.substr(cross + 1), 1,
+                       kMaxPrinterDpi, y)) {
             return "is not a whole number from 1 to 9600, or two as 1440x720";
         }
         p.dpiX = x;
@@ -136,7 +138,7 @@ std::string TakeValue(const std::string& key, const std::string& value, LensProf
 }  // namespace
 
 double ProfileLength::Inches() const {
-    return unit == "mm" ? value / 25.4 : unit == "cm" ? value / 2.54 : value;
+    return value / UnitsPerInch(ParseUnitName(unit));
 }
 
 bool ParseLensProfile(const std::string& text, LensProfile& profile, ProfileError& error) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/units.h"
 #include "printready/print_size.h"
 
 namespace printready {
@@ -35,7 +36,7 @@ std::int64_t LineDots(int dpi) {
 std::string CheckMargin(const MarginSettings& margin) {
     // Lengths given in other units (0.3cm) may land an ulp off the millimetre limits.
     constexpr double kSlack = 1e-9;
-    const double least = kMinMarginMm / 25.4;
+    const double least = kMinMarginMm / kMillimetresPerInch;
     if (!(margin.marginInches >= 0.0 && std::isfinite(margin.marginInches))) {
         return "the margin is not a size of 0 or more";
     }

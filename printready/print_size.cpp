@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "base/units.h"
+
 namespace printready {
 
 std::int64_t DotsOf(double inches, int dpi) {
@@ -13,7 +15,7 @@ std::int64_t DotsOf(double inches, int dpi) {
 }
 
 std::int64_t DotsOfMm(double mm, int dpi) {
-    return static_cast<std::int64_t>(std::floor(mm * dpi / 25.4 + 0.5));
+    return static_cast<std::int64_t>(std::floor(mm * dpi / kMillimetresPerInch + 0.5));
 }
 
 PrintSize ComputePrintSize(std::optional<double> widthInches, std::optional<double> heightInches,

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/units.h"
 #include "printready/format_writers.h"
 #include "printready/writer_support.h"
 
@@ -40,10 +41,6 @@ std::string DpiLimit(const OutputSpec& spec, std::int64_t maxDpi, const char* fi
 
 constexpr std::int64_t kInt32Max = 0x7FFFFFFF;
 constexpr std::int64_t kUint32Max = 0xFFFFFFFF;
-// The largest D whose DotsPerMetre fits a signed 32-bit field: (D * 10000 + 127) / 254 <= 2^31 - 1.
-constexpr std::int64_t kMaxDpiPerMetreField = (kInt32Max * 254 + 126) / 10000;
-static_assert(DotsPerMetre(kMaxDpiPerMetreField) <= kInt32Max &&
-              DotsPerMetre(kMaxDpiPerMetreField + 1) > kInt32Max);
 
 }  // namespace
 
@@ -84,7 +81,7 @@ std::string CheckOutputSpec(const OutputSpec& spec) {
         case OutputFormat::kJpeg:
             why = SideLimit(spec, 65500, "JPEG (libjpeg-turbo) holds at most %s dots a side");
             if (why.empty()) {
-                why = DpiLimit(spec, 65535, "JFIF density fields");
+                why = DpiLimit(spec, kMaxJfifDensity, "JFIF density fields");
             }
             if (why.empty() && (spec.quality < 1 || spec.quality > 100)) {
                 why = "JPEG quality must be 1 to 100; asked for " + std::to_string(spec.quality) +

@@ -7,16 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "base/units.h"
 #include "image/safe_file.h"
 #include "printready/row_writer.h"
 
 namespace printready {
-
-// Dots per inch as a whole number of dots per metre, rounded to the nearest: round(D / 0.0254).
-// D / 0.0254 = D * 5000 / 127 never ends in exactly one half, so no tie rule is needed.
-constexpr std::int64_t DotsPerMetre(std::int64_t dpi) {
-    return (dpi * 10000 + 127) / 254;
-}
 
 // Writes all `size` bytes at `offset` (or at the current position when `offset` is negative).
 // Returns 0, or the errno of the write that failed (ENOSPC for a write that makes no progress).

@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 
+#include "base/units.h"
 #include "printready/charts/chart_rows.h"
 #include "printready/lens_mapping.h"
 #include "printready/print_size.h"
@@ -99,7 +100,7 @@ std::string CheckPitchChart(const PitchChartSettings& s) {
     if (!(s.from < s.to)) {
         return "the range's start is not below its end";
     }
-    if (!(s.from > 0.0) || !(s.to <= 1000.0)) {
+    if (!(s.from > 0.0) || !(s.to <= kMaxPrintLensPitch)) {
         return "a pitch is outside above 0 to 1000 lines per inch";
     }
     const double steps = (s.to - s.from) / s.step;
@@ -109,7 +110,7 @@ std::string CheckPitchChart(const PitchChartSettings& s) {
     }
     const int bands = static_cast<int>(std::floor(steps + 0.5)) + 1;
     const double last = s.from + (bands - 1) * s.step;
-    if (!(last <= 1000.0)) {
+    if (!(last <= kMaxPrintLensPitch)) {
         return "the last band's pitch, " + Number(last, StepDecimals(s.step)) +
                ", is above 1000 lines per inch";
     }

@@ -71,7 +71,7 @@ void BM_Interlace(benchmark::State& state) {
     settings.printHeight = 6480;
     settings.threads = static_cast<int>(state.range(0));
     settings.sampling = state.range(1) ? Sampling::kBlend : Sampling::kNearest;
-    settings.direction = state.range(2) ? LensDirection::kHorizontal : LensDirection::kVertical;
+    settings.direction = state.range(2) ? kLensHorizontal : kLensVertical;
     const auto& frames = Frames();
     const std::size_t frameBytes = std::size_t{kFrames} * frames[0]->FileSize();
     const std::size_t outputBytes = 3 * std::size_t{8640} * 6480;

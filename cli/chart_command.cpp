@@ -142,8 +142,7 @@ int RunPitchChart(const std::vector<std::string>& args) {
                 return ReportUsageError(
                     {"--direction: '" + value + "' is not vertical or horizontal"});
             }
-            chart.direction = value == "vertical" ? printready::LensDirection::kVertical
-                                                  : printready::LensDirection::kHorizontal;
+            chart.direction = value == "vertical" ? kLensVertical : kLensHorizontal;
         } else if (name == "margin") {
             if (!printready::ParseProfileLength(value, margin)) {
                 return ReportUsageError(

@@ -80,9 +80,9 @@ std::optional<UsageError> TakeLensOption(const ParsedOption& option, LensOptions
         }
     } else if (name == "direction") {
         if (value == "vertical") {
-            settings.direction = printready::LensDirection::kVertical;
+            settings.direction = kLensVertical;
         } else if (value == "horizontal") {
-            settings.direction = printready::LensDirection::kHorizontal;
+            settings.direction = kLensHorizontal;
         } else {
             return UsageError{"--direction: '" + value + "' is not vertical or horizontal"};
         }

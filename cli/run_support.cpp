@@ -132,7 +132,7 @@ std::optional<UsageError> CheckFramedSize(const printready::MarginLayout& framed
 }
 
 void WarnIfFramesCannotShow(const printready::InterlaceSettings& settings, int frameCount) {
-    const bool vertical = settings.direction == printready::LensDirection::kVertical;
+    const bool vertical = settings.direction == kLensVertical;
     const int lensDpi = vertical ? settings.dpiX : settings.dpiY;
     if (lensDpi / settings.lpi < frameCount) {
         std::fprintf(stderr,

@@ -78,7 +78,7 @@ struct Plan {
 Plan MakePlan(const InterlaceSettings& settings, int frameCount) {
     Plan plan;
     plan.part = WrittenPart(settings);
-    plan.vertical = settings.direction == LensDirection::kVertical;
+    plan.vertical = settings.direction == kLensVertical;
     plan.blend = settings.sampling == Sampling::kBlend;
     plan.buffered = plan.blend || plan.vertical;
     const DotRect& part = plan.part;

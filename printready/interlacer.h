@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "base/units.h"
 #include "printready/frame_source.h"
 #include "printready/row_writer.h"
 
 namespace printready {
 
-enum class LensDirection { kVertical, kHorizontal };  // vertical: the strips are columns
+using ::LensDirection;  // base/units.h: vertical lenses make the strips columns
 enum class Sampling { kNearest, kBlend };
 
 // A rectangle of the print in dots, from its top-left corner.
@@ -30,7 +31,7 @@ struct InterlaceSettings {
     double lpi = 0.0;  // lenses per inch, 0 < lpi <= 1000
     int dpiX = 0;      // printer resolution, 1..9600 each
     int dpiY = 0;
-    LensDirection direction = LensDirection::kVertical;
+    LensDirection direction = kLensVertical;
     bool reverse = false;  // the last frame takes the first strip of every lens
     double phase = 0.0;    // in lenses, 0 <= phase < 1
     bool mirror = false;   // the finished output flipped left to right; lenses as unflipped

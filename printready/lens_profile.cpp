@@ -103,7 +103,7 @@ std::string TakeValue(const std::string& key, const std::string& value, LensProf
         if (value != "vertical" && value != "horizontal") {
             return "is not vertical or horizontal";
         }
-        p.direction = value == "vertical" ? LensDirection::kVertical : LensDirection::kHorizontal;
+        p.direction = value == "vertical" ? kLensVertical : kLensHorizontal;
     } else if (key == "phase") {
         double phase = 0.0;
         if (!ReadNumber(value, phase) || !(phase >= 0.0 && phase < 1.0)) {
@@ -230,7 +230,7 @@ std::string FormatLensProfile(const LensProfile& p) {
                                        : std::to_string(*p.dpiX) + "x" + std::to_string(*p.dpiY));
     }
     if (p.direction) {
-        line("direction", *p.direction == LensDirection::kVertical ? "vertical" : "horizontal");
+        line("direction", *p.direction == kLensVertical ? "vertical" : "horizontal");
     }
     if (p.phase) {
         line("phase", Shortest(*p.phase));

@@ -69,7 +69,7 @@ MarginLayout LayOutMargin(const InterlaceSettings& settings, int frameCount,
     layout.barInsetY = DotsOfMm(3.0, settings.dpiY);
     layout.bars = margin.alignmentBars && layout.marginX > 0;
     layout.direction = settings.direction;
-    const bool vertical = settings.direction == LensDirection::kVertical;
+    const bool vertical = settings.direction == kLensVertical;
     layout.grid.lpi = settings.lpi;
     layout.grid.dpi = vertical ? settings.dpiX : settings.dpiY;
     layout.grid.phase = settings.phase;
@@ -81,7 +81,7 @@ MarginLayout LayOutMargin(const InterlaceSettings& settings, int frameCount,
 MarginWriter::MarginWriter(RowWriter& inner, const MarginLayout& layout)
     : inner_(inner), layout_(layout) {
     const MarginLayout& l = layout_;
-    if (l.bars && l.direction == LensDirection::kVertical) {
+    if (l.bars && l.direction == kLensVertical) {
         barRow_.assign(3 * static_cast<std::size_t>(l.Width()), 255);
         for (std::int64_t j = l.barInsetX; j < l.imageWidth - l.barInsetX; ++j) {
             // Dot j of the output shows print column j, or its mirror image.
@@ -101,7 +101,7 @@ void MarginWriter::MarginRow(std::int64_t y, std::uint8_t* out) const {
     // The free margin, outside the bleed, holds the marks.
     const std::int64_t freeX = l.marginX - l.bleedX;
     const std::int64_t freeY = l.marginY - l.bleedY;
-    if (l.bars && l.direction == LensDirection::kVertical) {
+    if (l.bars && l.direction == kLensVertical) {
         const std::int64_t top = freeY - PercentOf(freeY, 65);
         const std::int64_t bottom = freeY - PercentOf(freeY, 20);
         const std::int64_t fromEdge = std::min(y, height - 1 - y);

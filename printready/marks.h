@@ -43,7 +43,7 @@ struct MarginLayout {
     std::int64_t barInsetX = 0;  // the bars leave 3 mm free at either end of the print's side
     std::int64_t barInsetY = 0;
     bool bars = false;
-    LensDirection direction = LensDirection::kVertical;
+    LensDirection direction = kLensVertical;
     LensGrid grid;  // the print's lenses, unreversed: the bars are black on every lens's strip 0
     bool mirror = false;
 

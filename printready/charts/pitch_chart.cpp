@@ -28,7 +28,7 @@ Lengths LengthsAt(int dpi) {
 }
 
 bool Vertical(const PitchChartSettings& s) {
-    return s.direction == LensDirection::kVertical;
+    return s.direction == kLensVertical;
 }
 
 // The chart's extent across the bands (they are stacked along it) and along the pattern.

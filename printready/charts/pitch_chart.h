@@ -25,7 +25,7 @@ struct PitchChartSettings {
     double to = 0.0;
     double step = 0.0;
     int dpi = 0;
-    LensDirection direction = LensDirection::kVertical;
+    LensDirection direction = kLensVertical;
     std::int64_t width = 0;  // the chart in dots, without a margin
     std::int64_t height = 0;
     double marginInches = 0.0;  // crop marks only: a chart has no one lens grid for bars

@@ -372,7 +372,7 @@ TEST(FrameSources, InterlaceCommandMatchesTheWholeImagePath) {
     cropped.dpiX = 600;
     cropped.printWidth = 1200;  // 2 in
     cropped.printHeight = 600;
-    cropped.direction = printready::LensDirection::kHorizontal;
+    cropped.direction = kLensHorizontal;
     cropped.reverse = true;
     cropped.sampling = printready::Sampling::kBlend;
     cropped.part = {300, 60, 600, 120};

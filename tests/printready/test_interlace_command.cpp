@@ -82,7 +82,7 @@ TEST_F(InterlaceCommandTest, WritesTheEnginesPrintAndReportsItsSize) {
     InterlaceSettings all = plain;
     all.dpiX = 600;
     all.printWidth = 1200;
-    all.direction = LensDirection::kHorizontal;
+    all.direction = kLensHorizontal;
     all.reverse = true;
     all.phase = 0.3;
     all.mirror = true;

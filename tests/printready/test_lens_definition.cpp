@@ -56,7 +56,7 @@ class DefinitionTest : public ::testing::TestWithParam<DefinitionCase> {};
 
 TEST_P(DefinitionTest, EveryDotShowsTheFramesTheDefinitionGives) {
     const DefinitionCase& c = GetParam();
-    const bool vertical = c.direction == LensDirection::kVertical;
+    const bool vertical = c.direction == kLensVertical;
     InterlaceSettings settings;
     settings.lpi = c.lpi;
     settings.dpiX = c.dpiX;
@@ -117,8 +117,8 @@ TEST_P(DefinitionTest, EveryDotShowsTheFramesTheDefinitionGives) {
     }
 }
 
-constexpr auto kV = LensDirection::kVertical;
-constexpr auto kH = LensDirection::kHorizontal;
+constexpr auto kV = kLensVertical;
+constexpr auto kH = kLensHorizontal;
 constexpr auto kNearest = Sampling::kNearest;
 constexpr auto kBlend = Sampling::kBlend;
 

@@ -34,7 +34,7 @@ TEST(LensProfile, ReadsEveryKeyAroundCommentsAndBlankLines) {
     EXPECT_EQ(p.lpi, 74.87);
     EXPECT_EQ(p.dpiX, 1440);
     EXPECT_EQ(p.dpiY, 720);
-    EXPECT_EQ(p.direction, LensDirection::kHorizontal);
+    EXPECT_EQ(p.direction, kLensHorizontal);
     EXPECT_EQ(p.phase, 0.35);
     EXPECT_EQ(p.reverse, true);
     EXPECT_EQ(p.mirror, false);
@@ -97,7 +97,7 @@ TEST(LensProfile, WhatTheWriterWritesReadsBackExactly) {
     p.lpi = 74.873;
     p.dpiX = 1440;
     p.dpiY = 720;
-    p.direction = LensDirection::kVertical;
+    p.direction = kLensVertical;
     p.phase = 0.1 + 0.2;  // 0.30000000000000004: every bit must come back
     p.reverse = false;
     p.mirror = true;

@@ -122,7 +122,7 @@ std::vector<bool> AllowedInk(const MarginCase& c, const Framed& f, std::int64_t 
         (xm >= f.mx && xm < f.mx + columns && ym < fy - Mm(1, c.dpiY))) {
         return {true};  // a crop mark
     }
-    const bool vertical = c.direction == LensDirection::kVertical;
+    const bool vertical = c.direction == kLensVertical;
     const std::int64_t across = vertical ? ym : xm;
     const std::int64_t free = vertical ? fy : fx;
     const int dpi = vertical ? c.dpiX : c.dpiY;
@@ -189,7 +189,7 @@ TEST_P(MarginTest, TheBarsAreBlackWhereTheImageShowsStripZero) {
     }
     const Framed f = RunFramed(c, SolidFrames(c.frames));
     const Rgb stripZero = SolidColour(c.reverse ? c.frames - 1 : 0);
-    const bool vertical = c.direction == LensDirection::kVertical;
+    const bool vertical = c.direction == kLensVertical;
     const std::int64_t free = vertical ? f.my - f.by : f.mx - f.bx;
     const std::int64_t bar = free - Percent(free, 65);  // a row (column) inside the bar
     const std::int64_t inset = Mm(3, vertical ? c.dpiX : c.dpiY);
@@ -211,7 +211,7 @@ TEST_P(MarginTest, TheBleedContinuesTheLensGridAndTheFramesEdges) {
     if (c.bleedMm == 0.0 || c.sampling == Sampling::kBlend) {
         return;
     }
-    const bool vertical = c.direction == LensDirection::kVertical;
+    const bool vertical = c.direction == kLensVertical;
     const Framed solid = RunFramed(c, SolidFrames(c.frames));
     const Framed telltale = RunFramed(c, TelltaleFrames(c.frames));
     for (std::int64_t y = solid.my - solid.by; y < solid.my + c.height + solid.by; ++y) {
@@ -242,19 +242,18 @@ TEST_P(MarginTest, TheBleedContinuesTheLensGridAndTheFramesEdges) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MarginTest,
-    ::testing::Values(MarginCase{"vertical", LensDirection::kVertical, 300, 300, 170, 110, 3, 0.3,
-                                 false, false, Sampling::kNearest, 5.0, 0.0},
-                      MarginCase{"vertical_mirrored_reversed_bled", LensDirection::kVertical, 300,
-                                 300, 170, 110, 3, 0.3, true, true, Sampling::kNearest, 5.0, 1.5},
-                      MarginCase{"horizontal_bled", LensDirection::kHorizontal, 300, 300, 120, 170,
-                                 4, 0.7, false, false, Sampling::kNearest, 6.0, 2.0},
-                      MarginCase{"horizontal_mirrored_least_margin", LensDirection::kHorizontal,
-                                 300, 600, 100, 300, 2, 0.0, false, true, Sampling::kNearest, 3.0,
-                                 0.0},
-                      MarginCase{"two_axes_blend_bled", LensDirection::kVertical, 600, 300, 260, 90,
-                                 3, 0.5, false, false, Sampling::kBlend, 4.0, 1.0},
-                      MarginCase{"thick_marks", LensDirection::kVertical, 900, 900, 400, 200, 5,
-                                 0.1, false, false, Sampling::kNearest, 3.5, 0.5}),
+    ::testing::Values(MarginCase{"vertical", kLensVertical, 300, 300, 170, 110, 3, 0.3, false,
+                                 false, Sampling::kNearest, 5.0, 0.0},
+                      MarginCase{"vertical_mirrored_reversed_bled", kLensVertical, 300, 300, 170,
+                                 110, 3, 0.3, true, true, Sampling::kNearest, 5.0, 1.5},
+                      MarginCase{"horizontal_bled", kLensHorizontal, 300, 300, 120, 170, 4, 0.7,
+                                 false, false, Sampling::kNearest, 6.0, 2.0},
+                      MarginCase{"horizontal_mirrored_least_margin", kLensHorizontal, 300, 600, 100,
+                                 300, 2, 0.0, false, true, Sampling::kNearest, 3.0, 0.0},
+                      MarginCase{"two_axes_blend_bled", kLensVertical, 600, 300, 260, 90, 3, 0.5,
+                                 false, false, Sampling::kBlend, 4.0, 1.0},
+                      MarginCase{"thick_marks", kLensVertical, 900, 900, 400, 200, 5, 0.1, false,
+                                 false, Sampling::kNearest, 3.5, 0.5}),
     [](const ::testing::TestParamInfo<MarginCase>& info) { return info.param.name; });
 
 TEST(Margin, RefusesWhatLeavesTheMarksNoRoom) {
@@ -283,8 +282,8 @@ TEST(Margin, RefusesWhatLeavesTheMarksNoRoom) {
 }
 
 TEST(Margin, RefusedOrFailedRunsLeaveTheWriterUnfinished) {
-    const MarginCase c{"",    LensDirection::kVertical, 300, 300, 170, 110, 3, 0.3, false,
-                       false, Sampling::kNearest,       5.0, 0.0};
+    const MarginCase c{"",    kLensVertical,      300, 300, 170, 110, 3, 0.3, false,
+                       false, Sampling::kNearest, 5.0, 0.0};
     // A part of the print has no margin; a margin beyond the engine's sides is refused.
     InterlaceSettings part = SettingsOf(c);
     part.part = {0, 0, 10, 10};

@@ -70,7 +70,7 @@ TEST_P(OrderChartTest, EachStripShowsTheColourOfTheFrameTheLensesPutThere) {
     const OrderChartSettings s = SettingsOf(c);
     const MemoryWriter out = Draw(s);
     ASSERT_EQ(out.rows, s.print.printHeight);
-    const bool vertical = c.direction == LensDirection::kVertical;
+    const bool vertical = c.direction == kLensVertical;
     std::vector<int> seen(c.frames, 0);
     for (std::int64_t y = 0; y < s.print.printHeight; ++y) {
         for (std::int64_t x = 0; x < s.print.printWidth; ++x) {
@@ -96,14 +96,11 @@ TEST_P(OrderChartTest, EachStripShowsTheColourOfTheFrameTheLensesPutThere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OrderChartTest,
-    ::testing::Values(OrderCase{"two_frames", 2, LensDirection::kVertical, 300, 300, 60.0, 0.0,
-                                false, false},
-                      OrderCase{"five_phase_reverse", 5, LensDirection::kVertical, 300, 300, 41.3,
-                                0.3, true, false},
-                      OrderCase{"sixteen_mirrored", 16, LensDirection::kVertical, 720, 720, 40.0,
-                                0.5, false, true},
-                      OrderCase{"horizontal_two_axes", 7, LensDirection::kHorizontal, 300, 600,
-                                75.0, 0.9, false, true}),
+    ::testing::Values(
+        OrderCase{"two_frames", 2, kLensVertical, 300, 300, 60.0, 0.0, false, false},
+        OrderCase{"five_phase_reverse", 5, kLensVertical, 300, 300, 41.3, 0.3, true, false},
+        OrderCase{"sixteen_mirrored", 16, kLensVertical, 720, 720, 40.0, 0.5, false, true},
+        OrderCase{"horizontal_two_axes", 7, kLensHorizontal, 300, 600, 75.0, 0.9, false, true}),
     [](const ::testing::TestParamInfo<OrderCase>& info) { return info.param.name; });
 
 // Frame k is its colour everywhere but for the number k + 1, as large as the middle third holds,
@@ -172,8 +169,7 @@ TEST(OrderChart, TheColoursStandApart) {
 }
 
 TEST(OrderChart, TakesAMarginAroundTheChartUnchanged) {
-    OrderChartSettings s =
-        SettingsOf({"", 4, LensDirection::kVertical, 300, 300, 50.0, 0.25, false, false});
+    OrderChartSettings s = SettingsOf({"", 4, kLensVertical, 300, 300, 50.0, 0.25, false, false});
     const MemoryWriter plain = Draw(s);
     s.margin.marginInches = 4 / 25.4;
     const MemoryWriter framed = Draw(s);
@@ -187,7 +183,7 @@ TEST(OrderChart, TakesAMarginAroundTheChartUnchanged) {
 }
 
 TEST(OrderChart, RefusesWhatItCannotDraw) {
-    const OrderCase good{"", 4, LensDirection::kVertical, 300, 300, 50.0, 0.0, false, false};
+    const OrderCase good{"", 4, kLensVertical, 300, 300, 50.0, 0.0, false, false};
     std::vector<std::pair<const char*, OrderChartSettings>> cases;
     for (int frames : {0, 1, 17}) {
         cases.emplace_back("frames", SettingsOf(good));

@@ -39,7 +39,7 @@ InterlaceSettings BaseSettings() {
 // Every combination that changes how the dots are found.
 std::vector<InterlaceSettings> Variants() {
     std::vector<InterlaceSettings> variants;
-    for (LensDirection direction : {LensDirection::kVertical, LensDirection::kHorizontal}) {
+    for (LensDirection direction : {kLensVertical, kLensHorizontal}) {
         for (Sampling sampling : {Sampling::kNearest, Sampling::kBlend}) {
             for (bool mirror : {false, true}) {
                 InterlaceSettings settings = BaseSettings();
@@ -55,7 +55,7 @@ std::vector<InterlaceSettings> Variants() {
 }
 
 std::string Describe(const InterlaceSettings& s) {
-    return std::string(s.direction == LensDirection::kVertical ? "vertical" : "horizontal") +
+    return std::string(s.direction == kLensVertical ? "vertical" : "horizontal") +
            (s.sampling == Sampling::kBlend ? " blend" : " nearest") + (s.mirror ? " mirror" : "");
 }
 
@@ -147,7 +147,7 @@ TEST(Pipeline, FramesAreReadInStepWithTheOutput) {
 // Frame rows above a part of the print, and those between the rows where a frame shows, are
 // passed over rather than decoded; the rows read are the few the part's dots sample.
 TEST(Pipeline, RowsThePrintDoesNotNeedArePassedOver) {
-    for (LensDirection direction : {LensDirection::kVertical, LensDirection::kHorizontal}) {
+    for (LensDirection direction : {kLensVertical, kLensHorizontal}) {
         InterlaceSettings settings = BaseSettings();
         settings.direction = direction;
         settings.printHeight = 500;  // 4 frame rows a dot

@@ -31,7 +31,7 @@ PitchChartSettings Chart(double from, double to, double step, int dpi, std::int6
     s.dpi = dpi;
     s.width = width;
     s.height = height;
-    s.direction = vertical ? LensDirection::kVertical : LensDirection::kHorizontal;
+    s.direction = vertical ? kLensVertical : kLensHorizontal;
     return s;
 }
 
@@ -90,7 +90,7 @@ class PitchChartTest : public ::testing::TestWithParam<ChartCase> {};
 
 TEST_P(PitchChartTest, EveryDotFollowsTheLayout) {
     const PitchChartSettings& s = GetParam().settings;
-    const bool vertical = s.direction == LensDirection::kVertical;
+    const bool vertical = s.direction == kLensVertical;
     const MemoryWriter out = Draw(s);
     const ChartView view{out, vertical};
     const std::int64_t along = vertical ? s.width : s.height;

@@ -69,7 +69,7 @@ class SamplerTest : public ::testing::TestWithParam<SamplerCase> {};
 
 TEST_P(SamplerTest, EveryDotIsTheDefinitionsSampleWithinOneLevel) {
     const SamplerCase& c = GetParam();
-    for (LensDirection direction : {LensDirection::kVertical, LensDirection::kHorizontal}) {
+    for (LensDirection direction : {kLensVertical, kLensHorizontal}) {
         InterlaceSettings settings;
         settings.lpi = 60.12;
         settings.dpiX = settings.dpiY = 720;

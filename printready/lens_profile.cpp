@@ -141,7 +141,8 @@ double ProfileLength::Inches() const {
     return value / UnitsPerInch(ParseUnitName(unit));
 }
 
-bool ParseLensProfile(const std::string& text, LensProfile& profile, ProfileError& error) {
+bool ParseProfileText(const std::string& text, LensProfile& profile, const OtherKeyReader& other,
+                      const std::string& unknownKey, ProfileError& error) {
     LensProfile read;
     int number = 0;
     for (std::size_t start = 0; start < text.size();) {
@@ -167,15 +168,21 @@ bool ParseLensProfile(const std::string& text, LensProfile& profile, ProfileErro
             return false;
         }
         const std::string value = Trim(line.substr(equals + 1));
+        if (!KnownKey(key)) {
+            const OtherKey taken = other ? other(number, key, value) : OtherKey{};
+            if (!taken.known) {
+                error = {number, key, unknownKey};
+                return false;
+            }
+            if (!taken.error.empty()) {
+                error = {number, key, taken.error};
+                return false;
+            }
+            continue;
+        }
         if (read.lines.count(key) != 0) {
             error = {number, key,
                      "is given twice (also on line " + std::to_string(read.lines[key]) + ")"};
-            return false;
-        }
-        if (!KnownKey(key)) {
-            error = {number, key,
-                     "is not a key of a lens profile (lpi, dpi, direction, phase, reverse, "
-                     "mirror, sampling, margin, bleed)"};
             return false;
         }
         if (const std::string why = TakeValue(key, value, read); !why.empty()) {
@@ -188,34 +195,54 @@ bool ParseLensProfile(const std::string& text, LensProfile& profile, ProfileErro
     return true;
 }
 
-bool LoadLensProfile(const std::string& path, LensProfile& profile, std::string& error) {
+bool ParseLensProfile(const std::string& text, LensProfile& profile, ProfileError& error) {
+    return ParseProfileText(text, profile, nullptr,
+                            "is not a key of a lens profile (lpi, dpi, direction, phase, reverse, "
+                            "mirror, sampling, margin, bleed)",
+                            error);
+}
+
+bool ReadProfileFile(const std::string& path, std::size_t maxBytes, std::string& text,
+                     std::string& error) {
     ImageReport report;
     std::FILE* file = OpenRegularStream(path, report);
     if (file == nullptr) {
         error = path + ": cannot be read: " + report.reason;
         return false;
     }
-    std::string text(kMaxProfileBytes + 1, '\0');
+    text.assign(maxBytes + 1, '\0');
     const std::size_t size = std::fread(text.data(), 1, text.size(), file);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    if (failed || size > kMaxProfileBytes) {
+    if (failed || size > maxBytes) {
         error = path + ": cannot be read: " +
-                (failed ? std::string("a read error") : "larger than a lens profile can be");
+                (failed ? std::string("a read error") : "larger than such a file can be");
         return false;
     }
     text.resize(size);
+    return true;
+}
+
+std::string ProfileErrorText(const std::string& path, const ProfileError& bad) {
+    return path + ":" + std::to_string(bad.line) + ": " + (bad.key.empty() ? "" : bad.key + ": ") +
+           bad.message;
+}
+
+bool LoadLensProfile(const std::string& path, LensProfile& profile, std::string& error) {
+    std::string text;
+    if (!ReadProfileFile(path, kMaxProfileBytes, text, error)) {
+        return false;
+    }
     ProfileError bad;
     if (!ParseLensProfile(text, profile, bad)) {
-        error = path + ":" + std::to_string(bad.line) + ": " +
-                (bad.key.empty() ? "" : bad.key + ": ") + bad.message;
+        error = ProfileErrorText(path, bad);
         return false;
     }
     return true;
 }
 
-std::string FormatLensProfile(const LensProfile& p) {
-    std::string text = "# tavelin lens profile\n";
+std::string FormatProfileKeys(const LensProfile& p) {
+    std::string text;
     const auto line = [&text](const char* key, const std::string& value) {
         text += std::string(key) + " = " + value + "\n";
     };
@@ -253,14 +280,21 @@ std::string FormatLensProfile(const LensProfile& p) {
     return text;
 }
 
-bool SaveLensProfile(const std::string& path, const LensProfile& profile, std::string& error) {
-    const std::string text = FormatLensProfile(profile);
+std::string FormatLensProfile(const LensProfile& p) {
+    return "# tavelin lens profile\n" + FormatProfileKeys(p);
+}
+
+bool SaveProfileText(const std::string& path, const std::string& text, std::string& error) {
     SafeFileWriter file(path);
     if (file.Open() < 0 || !file.Write(text.data(), text.size()) || !file.Commit()) {
         error = path + ": cannot be written: " + file.Error();
         return false;
     }
     return true;
+}
+
+bool SaveLensProfile(const std::string& path, const LensProfile& profile, std::string& error) {
+    return SaveProfileText(path, FormatLensProfile(profile), error);
 }
 
 }  // namespace printready

@@ -5,6 +5,8 @@
 // (`8mm`, `0.5in`, `0`). The command line and the application read and write the same files.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -51,6 +53,27 @@ struct ProfileError {
 // value (or a key given twice), with `error` saying which and why.
 bool ParseLensProfile(const std::string& text, LensProfile& profile, ProfileError& error);
 
+// What a file that holds a profile's keys among its own (a job) says of a key a profile does not
+// have: whether it is one of its own, and if so why the value is bad (empty when it is good).
+struct OtherKey {
+    bool known = false;
+    std::string error;
+};
+using OtherKeyReader =
+    std::function<OtherKey(int line, const std::string& key, const std::string& value)>;
+
+// Reads the profile's keys from `text` as ParseLensProfile does, handing every other key to
+// `other`; a key neither knows fails with `unknownKey` as the message.
+bool ParseProfileText(const std::string& text, LensProfile& profile, const OtherKeyReader& other,
+                      const std::string& unknownKey, ProfileError& error);
+
+// Reads a small text file (a regular file, at most `maxBytes`). False with `error` naming the file.
+bool ReadProfileFile(const std::string& path, std::size_t maxBytes, std::string& text,
+                     std::string& error);
+
+// "lens.txt:4: phase: ...": a parse error said at its place in the file.
+std::string ProfileErrorText(const std::string& path, const ProfileError& error);
+
 // Reads a profile file. False with `error` naming the file, the line and the key
 // ("lens.txt:4: phase: ...") or why the file cannot be read.
 bool LoadLensProfile(const std::string& path, LensProfile& profile, std::string& error);
@@ -58,6 +81,12 @@ bool LoadLensProfile(const std::string& path, LensProfile& profile, std::string&
 // The profile's text: one line a key that is set, in a fixed order, numbers written so that they
 // read back exactly.
 std::string FormatLensProfile(const LensProfile& profile);
+
+// The lines of the keys that are set, without the first comment line.
+std::string FormatProfileKeys(const LensProfile& profile);
+
+// Writes `text` to `path` safely (a new file moved into place when complete).
+bool SaveProfileText(const std::string& path, const std::string& text, std::string& error);
 
 // Writes the profile's text to `path` safely (a new file moved into place when complete).
 bool SaveLensProfile(const std::string& path, const LensProfile& profile, std::string& error);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "printready/job_file.h"
+
 namespace {
 
 // A size with its unit ("2in", "50.8mm"), above 0; where zero is allowed (the crop's left and
@@ -47,15 +49,48 @@ std::optional<UsageError> ParseCrop(const std::string& text, std::vector<double>
     return std::nullopt;
 }
 
+PrintLength LengthOf(const printready::ProfileLength& length) {
+    return {length.Inches(), ParseUnitName(length.unit)};
+}
+
+// Reads the job named by --job and takes what the command line left out: its frames when none
+// are given, its finished size when neither --width nor --height is, its output (and format)
+// when -o is not; its lens keys go under the profile's.
+std::optional<UsageError> TakeJob(InterlaceOptions& options) {
+    printready::Job job;
+    std::string error;
+    if (!printready::LoadJob(options.lens.job, job, error)) {
+        return UsageError{error};
+    }
+    const printready::JobExport& saved = job.exportSettings;
+    options.lens.jobLens = saved.lens;
+    if (options.frames.empty()) {
+        options.frames = job.frames;
+    }
+    if (!options.width && !options.height) {
+        if (saved.width) {
+            options.width = LengthOf(*saved.width);
+        }
+        if (saved.height) {
+            options.height = LengthOf(*saved.height);
+        }
+    }
+    if (options.out.output.empty() && !saved.output.empty()) {
+        options.out.output = saved.output;
+        if (!options.out.formatGiven && saved.format) {
+            options.out.formatGiven = saved.format;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<UsageError> ParseInterlaceOptions(const std::vector<std::string>& args,
                                                 InterlaceOptions& options) {
     std::vector<OptionSpec> specs = {
-        {"width", 0, true},
-        {"height", 0, true},
-        {"crop", 0, true},
-        {"max-pixels", 0, true},
+        {"width", 0, true},      {"height", 0, true}, {"crop", 0, true},
+        {"max-pixels", 0, true}, {"job", 0, true},
     };
     specs.insert(specs.end(), kOutputOptionSpecs.begin(), kOutputOptionSpecs.end());
     specs.insert(specs.end(), kLensOptionSpecs.begin(), kLensOptionSpecs.end());
@@ -88,10 +123,24 @@ std::optional<UsageError> ParseInterlaceOptions(const std::vector<std::string>& 
             if (auto error = ParseCrop(value, *options.crop)) {
                 return error;
             }
+        } else if (name == "job") {
+            if (!options.lens.job.empty()) {
+                return UsageError{"--job given more than once"};
+            }
+            if (value.empty()) {
+                return UsageError{"--job: the path is empty"};
+            }
+            options.lens.job = value;
         } else if (name == "max-pixels") {
             if (!ParseWholeNumber(value, options.maxPixels) || options.maxPixels < 1) {
                 return UsageError{"--max-pixels: '" + value + "' is not a whole number above 0"};
             }
+        }
+    }
+    options.frames = parsed.operands;
+    if (!options.lens.job.empty()) {
+        if (auto error = TakeJob(options)) {
+            return error;
         }
     }
     if (options.out.output.empty()) {
@@ -103,10 +152,10 @@ std::optional<UsageError> ParseInterlaceOptions(const std::vector<std::string>& 
     if (!options.width && !options.height) {
         return UsageError{"interlace needs --width or --height (or both)"};
     }
-    if (parsed.operands.empty()) {
-        return UsageError{"no frames given"};
+    if (options.frames.empty()) {
+        return UsageError{options.lens.job.empty() ? "no frames given"
+                                                   : options.lens.job + ": the job has no frames"};
     }
-    options.frames = parsed.operands;
     if (auto error = FinishOutputOptions(options.out)) {
         return error;
     }

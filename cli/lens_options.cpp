@@ -20,19 +20,24 @@ std::string KeyOf(const std::string& option) {
     return option;
 }
 
-// Sets every key the profile has and the command line left out.
-void ApplyProfile(const LensProfile& p, LensOptions& lens) {
+// Sets every key `p` has and neither the command line nor an earlier file set; records the keys
+// taken in `from`.
+void ApplyProfile(const LensProfile& p, LensOptions& lens, std::set<std::string>& from) {
     printready::InterlaceSettings& s = lens.settings;
-    // Takes the profile's `value` for `key` into `target` unless the command line gave the key.
-    const auto take = [&lens](const char* key, const auto& value, auto& target) {
-        if (value.has_value() && lens.given.count(key) == 0) {
-            lens.fromProfile.insert(key);
+    const auto isSet = [&lens](const char* key) {
+        return lens.given.count(key) != 0 || lens.fromProfile.count(key) != 0 ||
+               lens.fromJob.count(key) != 0;
+    };
+    // Takes the file's `value` for `key` into `target` unless the key is set already.
+    const auto take = [&](const char* key, const auto& value, auto& target) {
+        if (value.has_value() && !isSet(key)) {
+            from.insert(key);
             target = *value;
         }
     };
     take("lpi", p.lpi, s.lpi);
-    if (p.dpiX.has_value() && lens.given.count("dpi") == 0) {
-        lens.fromProfile.insert("dpi");
+    if (p.dpiX.has_value() && !isSet("dpi")) {
+        from.insert("dpi");
         s.dpiX = *p.dpiX;
         s.dpiY = *p.dpiY;
     }
@@ -45,10 +50,15 @@ void ApplyProfile(const LensProfile& p, LensOptions& lens) {
     take("bleed", p.bleed, lens.bleed);
 }
 
-// A problem with `key`, said where its value came from: the profile's line or the option.
+// A problem with `key`, said where its value came from: the profile's or the job's line, or the
+// option.
 UsageError About(const LensOptions& lens, const std::string& key, const std::string& why) {
     if (lens.fromProfile.count(key) != 0) {
         return {lens.profile + ":" + std::to_string(lens.read.lines.at(key)) + ": " + key + ": " +
+                why};
+    }
+    if (lens.fromJob.count(key) != 0) {
+        return {lens.job + ":" + std::to_string(lens.jobLens.lines.at(key)) + ": " + key + ": " +
                 why};
     }
     return {"--" + key + ": " + why};
@@ -131,13 +141,22 @@ std::optional<UsageError> FinishLensOptions(LensOptions& lens, const std::string
         if (!printready::LoadLensProfile(lens.profile, lens.read, error)) {
             return UsageError{error};
         }
-        ApplyProfile(lens.read, lens);
+        ApplyProfile(lens.read, lens, lens.fromProfile);
     }
-    const std::string orProfile = lens.profile.empty() ? "" : " (or a profile with it)";
-    if (lens.given.count("lpi") == 0 && lens.fromProfile.count("lpi") == 0) {
+    if (!lens.job.empty()) {
+        ApplyProfile(lens.jobLens, lens, lens.fromJob);
+    }
+    const std::string orProfile = !lens.job.empty()       ? " (or a job with it)"
+                                  : !lens.profile.empty() ? " (or a profile with it)"
+                                                          : "";
+    const auto isSet = [&lens](const char* key) {
+        return lens.given.count(key) != 0 || lens.fromProfile.count(key) != 0 ||
+               lens.fromJob.count(key) != 0;
+    };
+    if (!isSet("lpi")) {
         return UsageError{command + " needs --lpi" + orProfile};
     }
-    if (lens.given.count("dpi") == 0 && lens.fromProfile.count("dpi") == 0) {
+    if (!isSet("dpi")) {
         return UsageError{command + " needs --dpi" + orProfile};
     }
     printready::MarginSettings margin = MarginOf(lens);

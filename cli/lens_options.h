@@ -23,6 +23,10 @@ struct LensOptions {
     std::set<std::string> given;
     std::set<std::string> fromProfile;
     printready::LensProfile read;  // the profile as read, for its line numbers
+    // A job's export settings, under the profile: its path, its lens keys and those taken.
+    std::string job;
+    printready::LensProfile jobLens;
+    std::set<std::string> fromJob;
 };
 
 // --lpi, --dpi, --direction, --reverse, --no-reverse, --phase, --mirror, --no-mirror,
@@ -33,7 +37,8 @@ extern const std::vector<OptionSpec> kLensOptionSpecs;
 std::optional<UsageError> TakeLensOption(const ParsedOption& option, LensOptions& lens,
                                          bool& taken);
 
-// Reads the profile, if one was named, into every key the command line left out; then checks
+// Reads the profile, if one was named, into every key the command line left out, then the job's
+// lens keys into every key both left out; then checks
 // that the lens pitch and the resolution are known and that the margin holds the bleed. `command`
 // names the command in messages ("interlace").
 std::optional<UsageError> FinishLensOptions(LensOptions& lens, const std::string& command);

@@ -14,6 +14,7 @@
 #include "image/bmp_codec.h"
 #include "image/image_slot.h"
 #include "image/png_codec.h"
+#include "printready/job_file.h"
 #include "printready_fixtures.h"
 #include "tests/support/cli_test_support.h"
 
@@ -26,6 +27,7 @@ using namespace printready_test;
 using Outcome = cli_test::RunResult;
 using cli_test::Concat;
 using fixtures::ReadText;
+using fixtures::WriteText;
 
 class InterlaceCommandTest : public cli_test::CliTest {
   protected:
@@ -133,6 +135,62 @@ TEST_F(InterlaceCommandTest, WritesTheEnginesPrintAndReportsItsSize) {
             fs::remove(output);
         }
     }
+}
+
+// A saved job runs as the same command spelt out would; the command line wins over its keys.
+TEST_F(InterlaceCommandTest, RunsASavedJobWithTheCommandLineOverIt) {
+    const std::vector<std::string> frames = WriteFrames(3, 40, 30);
+    Job job;
+    job.frames = {frames[2], frames[0], frames[1]};
+    job.exportSettings.lens.lpi = 60.12;
+    job.exportSettings.lens.dpiX = job.exportSettings.lens.dpiY = 300;
+    job.exportSettings.lens.reverse = true;
+    job.exportSettings.width = ProfileLength{2, "in"};
+    job.exportSettings.output = (Out() / "job-print.bmp").string();
+    const std::string jobPath = (dir_ / "card.tavelin").string();
+    std::string error;
+    ASSERT_TRUE(SaveJob(jobPath, job, error)) << error;
+    const std::vector<std::string> spelt = {"--lpi",   "60.12", "--dpi",   "300",     "--reverse",
+                                            "--width", "2in",   frames[2], frames[0], frames[1]};
+    struct Case {
+        std::vector<std::string> jobArgs;
+        std::vector<std::string> spelt;
+        std::string jobOutput;
+    };
+    const Case cases[] = {
+        {{"--job", jobPath}, spelt, "job-print.bmp"},
+        {{"--job", jobPath, "-o", (Out() / "other.bmp").string(), "--lpi", "50", "--height", "1in"},
+         {"--lpi", "50", "--dpi", "300", "--reverse", "--height", "1in", frames[2], frames[0],
+          frames[1]},
+         "other.bmp"},
+        {{"--job", jobPath, "-o", (Out() / "other.bmp").string(), "--no-reverse", frames[1],
+          frames[0]},
+         {"--lpi", "60.12", "--dpi", "300", "--width", "2in", frames[1], frames[0]},
+         "other.bmp"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Run(c.jobArgs);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string fromJob = ReadText(Out() / c.jobOutput);
+        fs::remove(Out() / c.jobOutput);
+        const Outcome direct = Run(Concat({"-o", (Out() / "direct.bmp").string()}, c.spelt));
+        ASSERT_EQ(direct.exitCode, 0) << direct.err;
+        EXPECT_EQ(run.out, direct.out);
+        EXPECT_FALSE(fromJob.empty());
+        EXPECT_TRUE(fromJob == ReadText(Out() / "direct.bmp")) << c.jobOutput;
+        fs::remove(Out() / "direct.bmp");
+    }
+
+    // A frame that moved is named (exit 1); a bad line names the job's file and line (exit 2).
+    fs::rename(frames[0], dir_ / "moved.bmp");
+    Outcome run = Run({"--job", jobPath});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.rfind(frames[0] + ": cannot be loaded: ", 0), 0u) << run.err;
+    WriteText(jobPath, "# tavelin job 1\nframe = a.bmp\nphase = 2\n");
+    run = Run({"--job", jobPath, "-o", (Out() / "x.bmp").string(), "--width", "1in"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find(jobPath + ":3: phase: '2'"), std::string::npos) << run.err;
+    EXPECT_TRUE(OutFiles().empty());
 }
 
 TEST_F(InterlaceCommandTest, WarnsWhenALensHasFewerDotsThanFrames) {

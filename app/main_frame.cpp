@@ -15,6 +15,7 @@
 #include "app/toolbar_art.h"
 #include "dialogs/composition_panel.h"
 #include "dialogs/field_rules.h"
+#include "dialogs/job_commands.h"
 #include "dialogs/qt_resources.h"
 #include "document/tavelin_doc.h"
 #include "view/tavelin_view.h"
@@ -197,6 +198,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (m_jobs != nullptr && !m_jobs->CanClose()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted() && m_pView != nullptr) {
         m_pView->OnDestroy();
@@ -215,6 +220,11 @@ void CMainFrame::OnCreateClient() {
         connect(panel, &CCompositionPanel::printRequested, this,
                 [this] { RouteCommand(ID_FILE_PRINT); });
     }
+    m_jobs = std::make_unique<CJobCommands>(this, m_pDocument, [this] {
+        if (m_pView != nullptr && m_pView->m_pCompositionPanel != nullptr) {
+            m_pView->m_pCompositionPanel->RefreshFromDocument();
+        }
+    });
 }
 
 const std::vector<Command<CMainFrame>>& CMainFrame::Commands() {
@@ -241,7 +251,7 @@ void CMainFrame::OnViewStatusBar() {
 }
 
 CommandRoute CMainFrame::Route() {
-    return CommandRoute({m_pView, m_pDocument, this, m_pApplication});
+    return CommandRoute({m_pView, m_jobs.get(), m_pDocument, this, m_pApplication});
 }
 
 void CMainFrame::RouteCommand(int id) {

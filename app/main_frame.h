@@ -5,9 +5,11 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <memory>
 
 #include "base/command_target.h"
 
+class CJobCommands;
 class CTavelinDoc;
 class CTavelinView;
 class QAction;
@@ -30,6 +32,8 @@ class CMainFrame : public QMainWindow, private CommandTable<CMainFrame> {
     bool OnCreate();
 
     CTavelinView* GetActiveView() const { return m_pView; }
+    // Opening and saving jobs, and the question whether to save one before closing.
+    CJobCommands* GetJobCommands() const { return m_jobs.get(); }
     // The action of a command identifier (objectName = symbolic name, data() = number).
     QAction* FindCommandAction(int id) const { return m_actions.value(id, nullptr); }
 
@@ -45,7 +49,7 @@ class CMainFrame : public QMainWindow, private CommandTable<CMainFrame> {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Closing the main window ends the program: the composition panel, a window of its own,
-    // goes with it.
+    // goes with it. A job changed since it was last saved is offered for saving first.
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -71,6 +75,7 @@ class CMainFrame : public QMainWindow, private CommandTable<CMainFrame> {
     CTavelinDoc* m_pDocument;
     CommandTarget* m_pApplication;
     CTavelinView* m_pView = nullptr;
+    std::unique_ptr<CJobCommands> m_jobs;
     QMap<int, QAction*> m_actions;
     QMap<int, QLabel*> m_indicators;
     QLabel* m_displayedImage = nullptr;

@@ -24,6 +24,8 @@ const StringEntry kStringTable[] = {
     {32780, TAVELIN_TR_NOOP("StringTable",
                             "仕上がりサイズと画像サイズの計算\n仕上がりサイズと画像サイズを計算")},
     {32783, TAVELIN_TR_NOOP("StringTable", "画像の合成ダイアログを表示\n画像を合成")},
+    {32790, TAVELIN_TR_NOOP("StringTable", "保存したジョブを開く\nジョブを開く")},
+    {32791, TAVELIN_TR_NOOP("StringTable", "画像の並びと設定をジョブとして保存\nジョブを保存")},
     {57344, TAVELIN_TR_NOOP("StringTable", "tavelin")},
     {57345, TAVELIN_TR_NOOP("StringTable", "ﾚﾃﾞｨ")},
     {57600, TAVELIN_TR_NOOP("StringTable", "新規にﾌｧｲﾙを作成\n新規ﾌｧｲﾙ")},
@@ -118,6 +120,8 @@ const NameEntry kCommandNames[] = {
     {ID_VIEW_REFRESH, "ID_VIEW_REFRESH"},
     {ID_TOOLS_SIZE_CALCULATOR, "ID_TOOLS_SIZE_CALCULATOR"},
     {ID_VIEW_COMPOSITION_PANEL, "ID_VIEW_COMPOSITION_PANEL"},
+    {ID_FILE_OPEN_JOB, "ID_FILE_OPEN_JOB"},
+    {ID_FILE_SAVE_JOB, "ID_FILE_SAVE_JOB"},
 };
 
 }  // namespace
@@ -145,6 +149,9 @@ const std::vector<PopupResource>& MainMenuResource() {
              {ID_FILE_CLOSE, TAVELIN_TR_NOOP("Menu", "閉じる(&C)\tCtrl+W"), false},
              {ID_FILE_SAVE, TAVELIN_TR_NOOP("Menu", "上書き保存(&S)\tCtrl+S"), false},
              {ID_FILE_SAVE_AS, TAVELIN_TR_NOOP("Menu", "名前を付けて保存(&A)..."), false},
+             {0, nullptr, false},
+             {ID_FILE_OPEN_JOB, TAVELIN_TR_NOOP("Menu", "ジョブを開く(&J)..."), false},
+             {ID_FILE_SAVE_JOB, TAVELIN_TR_NOOP("Menu", "ジョブを保存(&B)..."), false},
              {0, nullptr, false},
              {ID_FILE_PRINT, TAVELIN_TR_NOOP("Menu", "印刷(&P)...\tCtrl+P"), false},
              {ID_FILE_PRINT_PREVIEW, TAVELIN_TR_NOOP("Menu", "印刷ﾌﾟﾚﾋﾞｭｰ(&V)"), false},
@@ -280,6 +287,18 @@ const char* const kSaveFilter = TAVELIN_TR_NOOP(
 const char* const kAlreadyExists =
     TAVELIN_TR_NOOP("CTavelinView", " は既に存在します。\n上書きしますか?");
 const char* const kPrintFailed = TAVELIN_TR_NOOP("CTavelinView", "印刷を開始できませんでした。");
+
+// Jobs.
+const char* const kJobFilter =
+    TAVELIN_TR_NOOP("CJobCommands", "tavelin ジョブ(*.tavelin)|*.tavelin|全てのファイル|*.*||");
+const char* const kJobCannotOpen = TAVELIN_TR_NOOP("CJobCommands", "ジョブを開けません。\n");
+const char* const kJobCannotSave = TAVELIN_TR_NOOP("CJobCommands", "ジョブを保存できません。\n");
+const char* const kJobFramesMissing =
+    TAVELIN_TR_NOOP("CJobCommands",
+                    "次の画像を読み込めませんでした (移動または削除されたか、壊れています)。"
+                    "残りの画像は開きました。\n");
+const char* const kJobSaveQuestion =
+    TAVELIN_TR_NOOP("CJobCommands", "ジョブは最後の保存から変更されています。保存しますか?");
 
 // Version box.
 const char* const kAboutTitle = TAVELIN_TR_NOOP("CAboutDialog", "tavelinのﾊﾞｰｼﾞｮﾝ情報");

@@ -40,6 +40,8 @@ constexpr int ID_IMAGE_MOVE_DOWN = 32777;
 constexpr int ID_VIEW_REFRESH = 32778;
 constexpr int ID_TOOLS_SIZE_CALCULATOR = 32780;
 constexpr int ID_VIEW_COMPOSITION_PANEL = 32783;
+constexpr int ID_FILE_OPEN_JOB = 32790;
+constexpr int ID_FILE_SAVE_JOB = 32791;
 
 // Status bar indicators.
 constexpr int ID_INDICATOR_EXT = 59136;
@@ -176,6 +178,12 @@ extern const char* const kCalculatorCloseButton;
 extern const char* const kSaveFilter;     // "name|patterns|...||" form
 extern const char* const kAlreadyExists;  // follows the file name
 extern const char* const kPrintFailed;
+// Jobs.
+extern const char* const kJobFilter;         // "name|patterns|...||" form
+extern const char* const kJobCannotOpen;     // followed by the reason
+extern const char* const kJobCannotSave;     // followed by the reason
+extern const char* const kJobFramesMissing;  // followed by the frames, one a line
+extern const char* const kJobSaveQuestion;
 // Version box.
 extern const char* const kAboutTitle;
 extern const char* const kAboutVersion;

@@ -115,6 +115,9 @@ class TestMainFrame : public QObject {
               {"ID_FILE_SAVE", "上書き保存(&S)\tCtrl+S"},
               {"ID_FILE_SAVE_AS", "名前を付けて保存(&A)..."},
               {"", ""},
+              {"ID_FILE_OPEN_JOB", "ジョブを開く(&J)..."},
+              {"ID_FILE_SAVE_JOB", "ジョブを保存(&B)..."},
+              {"", ""},
               {"ID_FILE_PRINT", "印刷(&P)...\tCtrl+P"},
               {"ID_FILE_PRINT_PREVIEW", "印刷ﾌﾟﾚﾋﾞｭｰ(&V)"},
               {"ID_FILE_PRINT_SETUP", "ﾌﾟﾘﾝﾀの設定(&R)..."},
@@ -418,6 +421,89 @@ class TestMainFrame : public QObject {
         QVERIFY(QFile::exists(composite));
         app.reset();
         QVERIFY(!QFile::exists(composite));
+    }
+
+    void jobSavedAndOpenedThroughTheMenu() {
+        QTemporaryDir dir;
+        const QStringList frames = WriteFrames(
+            dir, {QStringLiteral("a.bmp"), QStringLiteral("b.bmp"), QStringLiteral("c.bmp")});
+        OpenThroughPanel({frames[2], frames[0], frames[1]});
+        CompositionSettings& s = doc->m_settings;
+        s.lensPitch = 60.5;
+        s.pixelsPerLens = 2;
+        s.lensDirection = kLensHorizontal;
+        s.finishedWidth = 50.0;
+        s.finishedHeight = 0.0;
+        s.heightUnit = kUnitInch;
+        const CompositionSettings saved = s;
+        // The filter's extension is added to a name without one.
+        ui.QueueFiles({dir.filePath(QStringLiteral("card"))});
+        MenuAction(ID_FILE_SAVE_JOB)->trigger();
+        const QString job = dir.filePath(QStringLiteral("card.tavelin"));
+        QVERIFY(QFile::exists(job));
+
+        frame->FindCommandAction(ID_FILE_NEW)->trigger();
+        QVERIFY(doc->m_sources.empty());
+        ui.QueueFiles({job});
+        MenuAction(ID_FILE_OPEN_JOB)->trigger();
+        QCOMPARE(SourceNames(), (QStringList{"c.bmp", "a.bmp", "b.bmp"}));
+        QCOMPARE(doc->m_settings.lensPitch, saved.lensPitch);
+        QCOMPARE(doc->m_settings.pixelsPerLens, 2);
+        QCOMPARE(doc->m_settings.lensDirection, int(kLensHorizontal));
+        QCOMPARE(doc->m_settings.finishedWidth, 50.0);
+        QCOMPARE(doc->m_settings.heightUnit, int(kUnitInch));
+        QVERIFY(doc->m_finished.image != nullptr);
+        QCOMPARE(RowCount(), 4);
+        QCOMPARE(Control<QLineEdit>(Panel(), dlg::kLensPitch)->text(), QStringLiteral("60.50"));
+        QVERIFY(ui.boxes.isEmpty());
+
+        // A frame that moved is named; the others open.
+        QVERIFY(QFile::rename(frames[0], dir.filePath(QStringLiteral("moved.bmp"))));
+        ui.QueueFiles({job});
+        MenuAction(ID_FILE_OPEN_JOB)->trigger();
+        QCOMPARE(SourceNames(), (QStringList{"c.bmp", "b.bmp"}));
+        QCOMPARE(ui.boxes.size(), 1);
+        QVERIFY(ui.boxes[0].text.endsWith(QStringLiteral("\n") + frames[0]));
+        QCOMPARE(ui.boxes[0].icon, UiServices::Icon::Warning);
+
+        // A file that is not a job says why and leaves the composition as it was.
+        const QString notJob = dir.filePath(QStringLiteral("a.txt"));
+        QFile text(notJob);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("lpi = 60\n");
+        text.close();
+        ui.QueueFiles({notJob});
+        MenuAction(ID_FILE_OPEN_JOB)->trigger();
+        QCOMPARE(ui.boxes.size(), 2);
+        QVERIFY(ui.boxes[1].text.contains(notJob + QStringLiteral(":1: ")));
+        QCOMPARE(SourceNames(), (QStringList{"c.bmp", "b.bmp"}));
+    }
+
+    void closeAsksToSaveAChangedJob() {
+        QTemporaryDir dir;
+        OpenThroughPanel(WriteFrames(dir, {QStringLiteral("a.bmp")}));
+        // Yes, then the save dialog cancelled: the window stays open.
+        ui.yesNoAnswers = {UiServices::Button::Yes};
+        ui.QueueCancel();
+        QVERIFY(!frame->close());
+        QVERIFY(frame->isVisible());
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes[0].text, UiText(txt::kJobSaveQuestion));
+        // Yes and a name: the job is saved and the window closes.
+        ui.yesNoAnswers = {UiServices::Button::Yes};
+        const QString job = dir.filePath(QStringLiteral("kept.tavelin"));
+        ui.QueueFiles({job});
+        QVERIFY(frame->close());
+        QVERIFY(QFile::exists(job));
+
+        // Unchanged since it was saved: closing asks nothing.
+        cleanup();
+        init();
+        ui.QueueFiles({job});
+        MenuAction(ID_FILE_OPEN_JOB)->trigger();
+        QCOMPARE(SourceNames(), QStringList{"a.bmp"});
+        QVERIFY(frame->close());
+        QVERIFY(ui.boxes.isEmpty());
     }
 
     void fileOpenIsPostedToThePanel_data() {

@@ -1,0 +1,164 @@
+#include "dialogs/job_commands.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+
+#include "dialogs/dialog_support.h"
+#include "dialogs/qt_resources.h"
+#include "dialogs/ui_services.h"
+#include "document/device_context.h"
+#include "document/tavelin_doc.h"
+
+namespace {
+
+std::string PathBytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+QString PathText(const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+bool SameJob(const printready::Job& a, const printready::Job& b) {
+    return a.frames == b.frames && a.panel == b.panel;
+}
+
+}  // namespace
+
+printready::Job JobOfDocument(const CTavelinDoc& doc, const printready::JobExport& exportSettings) {
+    printready::Job job;
+    for (const ImageSlot& slot : doc.m_sources) {
+        job.frames.push_back(slot.path);
+    }
+    const CompositionSettings& s = doc.m_settings;
+    job.panel = {s.lensPitch, s.pixelsPerLens,  s.lensDirection, s.finishedWidth,
+                 s.widthUnit, s.finishedHeight, s.heightUnit};
+    job.exportSettings = exportSettings;
+    return job;
+}
+
+std::vector<std::string> LoadJobIntoDocument(const printready::Job& job, CTavelinDoc& doc) {
+    doc.DeleteContents();
+    std::vector<std::string> failed;
+    for (const std::string& frame : job.frames) {
+        if (doc.AddSourceImage(frame) < 0) {
+            failed.push_back(frame);
+        }
+    }
+    CompositionSettings& s = doc.m_settings;
+    const printready::JobPanel& panel = job.panel;
+    s.lensPitch = panel.pitch;
+    s.pixelsPerLens = panel.pixelsPerLens;
+    s.lensDirection = panel.direction;
+    s.finishedWidth = panel.finishedWidth;
+    s.widthUnit = panel.widthUnit;
+    s.finishedHeight = panel.finishedHeight;
+    s.heightUnit = panel.heightUnit;
+    return failed;
+}
+
+CJobCommands::CJobCommands(QWidget* owner, CTavelinDoc* doc, std::function<void()> shown)
+    : m_owner(owner), m_pDoc(doc), m_shown(std::move(shown)) {
+    m_saved = JobOfDocument(*m_pDoc, m_export);
+}
+
+const std::vector<Command<CJobCommands>>& CJobCommands::Commands() {
+    static const std::vector<Command<CJobCommands>> table = {
+        {ID_FILE_OPEN_JOB, &CJobCommands::OnFileOpenJob},
+        {ID_FILE_SAVE_JOB, &CJobCommands::OnFileSaveJob},
+    };
+    return table;
+}
+
+void CJobCommands::OnFileOpenJob() {
+    const UiServices::FileDialogResult chosen =
+        Ui().GetOpenFileNames(m_owner, UiText(txt::kJobFilter));
+    if (!chosen.accepted || chosen.paths.isEmpty()) {
+        return;
+    }
+    OpenJob(PathBytes(chosen.paths.first()));
+}
+
+void CJobCommands::OnFileSaveJob() {
+    SaveJobAs();
+}
+
+bool CJobCommands::OpenJob(const std::string& path) {
+    printready::Job job;
+    std::string error;
+    if (!printready::LoadJob(path, job, error)) {
+        Ui().MessageBox(m_owner, UiText(txt::kJobCannotOpen) + PathText(error), AppCaption(),
+                        UiServices::Icon::Error);
+        return false;
+    }
+    const std::vector<std::string> failed = LoadJobIntoDocument(job, *m_pDoc);
+    if (!m_pDoc->m_sources.empty()) {
+        dlg::ComposeUnderWaitCursor(Ui(), m_owner, [this] {
+            BackgroundOnlyDC dc;
+            return m_pDoc->ComposeFinishedImage(dc);
+        });
+    }
+    m_export = job.exportSettings;
+    m_path = path;
+    // What is in the document now is the job as opened: closing without a change asks nothing,
+    // and the file keeps the frames that did not load until the job is saved again.
+    m_saved = JobOfDocument(*m_pDoc, m_export);
+    if (m_shown) {
+        m_shown();
+    }
+    m_pDoc->UpdateAllViews();
+    if (!failed.empty()) {
+        QString list;
+        for (const std::string& frame : failed) {
+            list += "\n" + PathText(frame);
+        }
+        Ui().MessageBox(m_owner, UiText(txt::kJobFramesMissing) + list, AppCaption(),
+                        UiServices::Icon::Warning);
+    }
+    return true;
+}
+
+bool CJobCommands::SaveJobAs() {
+    const UiServices::FileDialogResult chosen =
+        Ui().GetSaveFileName(m_owner, PathText(m_path), UiText(txt::kJobFilter), 1);
+    if (!chosen.accepted || chosen.paths.isEmpty()) {
+        return false;
+    }
+    QString path = chosen.paths.first();
+    if (chosen.filterIndex == 1 && QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".tavelin");
+    }
+    const QFileInfo target(path);
+    if (target.exists() || target.isSymLink()) {
+        const QString question = target.fileName() + UiText(txt::kAlreadyExists);
+        if (Ui().MessageBox(m_owner, question, AppCaption(), UiServices::Icon::Warning, true) !=
+            UiServices::Button::Yes) {
+            return false;
+        }
+    }
+    const printready::Job job = JobOfDocument(*m_pDoc, m_export);
+    std::string error;
+    if (!printready::SaveJob(PathBytes(path), job, error)) {
+        Ui().MessageBox(m_owner, UiText(txt::kJobCannotSave) + PathText(error), AppCaption(),
+                        UiServices::Icon::Error);
+        return false;
+    }
+    m_path = PathBytes(path);
+    m_saved = job;
+    return true;
+}
+
+bool CJobCommands::IsJobModified() const {
+    return !SameJob(JobOfDocument(*m_pDoc, m_export), m_saved);
+}
+
+bool CJobCommands::CanClose() {
+    if (!IsJobModified()) {
+        return true;
+    }
+    if (Ui().MessageBox(m_owner, UiText(txt::kJobSaveQuestion), AppCaption(),
+                        UiServices::Icon::Question, true) != UiServices::Button::Yes) {
+        return true;
+    }
+    return SaveJobAs();
+}

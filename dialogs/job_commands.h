@@ -1,0 +1,57 @@
+// Jobs in the main window: "ジョブを保存..." writes the composition (its frames in order, the
+// panel's settings and the print-ready export's settings) to a `.tavelin` file and
+// "ジョブを開く..." brings one back, naming the frames that moved or fail to load and keeping the
+// rest. The main window asks before it closes on a composition that changed since the job was last
+// saved or opened.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/command_target.h"
+#include "printready/job_file.h"
+
+class CTavelinDoc;
+class QWidget;
+
+// The job the document holds now; the export part is carried as given (the application does not
+// edit it yet).
+printready::Job JobOfDocument(const CTavelinDoc& doc, const printready::JobExport& exportSettings);
+
+// Empties the document and loads the job into it: every frame that loads, in order, and the
+// panel's settings. Returns the frames that did not load.
+std::vector<std::string> LoadJobIntoDocument(const printready::Job& job, CTavelinDoc& doc);
+
+class CJobCommands : public CommandTable<CJobCommands> {
+  public:
+    // `owner` parents the dialogs; `shown` runs once an opened job is in the document (the panel
+    // shows it). Both outlive this object.
+    CJobCommands(QWidget* owner, CTavelinDoc* doc, std::function<void()> shown);
+
+    static const std::vector<Command<CJobCommands>>& Commands();
+    void OnFileOpenJob();
+    void OnFileSaveJob();
+
+    // Opens the job at `path` in place of the composition; false (after saying why) when the
+    // file cannot be read as a job.
+    bool OpenJob(const std::string& path);
+    // Asks for a file and saves the job there; false when cancelled or not written.
+    bool SaveJobAs();
+    // Whether the composition differs from the job last saved or opened (or from the empty
+    // composition, before either).
+    bool IsJobModified() const;
+    // Before the window closes: when the job changed, asks whether to save it. False when the
+    // window must stay open (a save was asked for and did not happen).
+    bool CanClose();
+
+    const std::string& JobPath() const { return m_path; }
+
+  private:
+    QWidget* m_owner;
+    CTavelinDoc* m_pDoc;
+    std::function<void()> m_shown;
+    std::string m_path;
+    printready::JobExport m_export;
+    printready::Job m_saved;  // the job as last saved or opened
+};

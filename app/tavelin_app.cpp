@@ -7,11 +7,14 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QSettings>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/about_dialog.h"
 #include "app/main_frame.h"
 #include "app/quit_on_signal.h"
+#include "dialogs/composition_panel.h"
+#include "dialogs/job_commands.h"
 #include "dialogs/qt_resources.h"
 #include "dialogs/qt_ui_services.h"
 #include "document/tavelin_doc.h"
@@ -70,9 +73,13 @@ bool CTavelinApp::InitInstance(const QStringList& arguments) {
         std::printf("tavelin 1.0\n");
         return false;
     }
+    // Files as "Open with" gives them: one job, or image files to add as frames.
     const QStringList files = parser.positionalArguments();
-    if (files.size() > 1) {
-        std::fprintf(stderr, "tavelin: only one file may be named\n%s",
+    const auto isJob = [](const QString& file) {
+        return file.endsWith(QStringLiteral(".tavelin"), Qt::CaseInsensitive);
+    };
+    if (files.size() > 1 && std::any_of(files.begin(), files.end(), isJob)) {
+        std::fprintf(stderr, "tavelin: a job opens alone, without other files\n%s",
                      qPrintable(parser.helpText()));
         m_nExitCode = 2;
         return false;
@@ -89,14 +96,20 @@ bool CTavelinApp::InitInstance(const QStringList& arguments) {
     CTavelinView* view = m_pMainFrame->GetActiveView();
     view->SetPrinter(m_pPrinter.get());
 
-    // A new, empty composition; a file named on the command line only gives it its name (the
-    // composition has no file format of its own, so nothing is read from it).
+    // A new, empty composition, then what the command line names: a job in its place, or image
+    // files added as "開く" adds them.
     m_pDocument->DeleteContents();
-    m_pDocument->SetPathName(
-        files.isEmpty()
-            ? std::string()
-            : QFile::encodeName(QFileInfo(files.first()).absoluteFilePath()).toStdString());
+    m_pDocument->SetPathName(std::string());
     view->OnInitialUpdate();
+    if (files.size() == 1 && isJob(files.first())) {
+        m_pMainFrame->GetJobCommands()->OpenJob(QFile::encodeName(files.first()).toStdString());
+    } else if (!files.isEmpty() && view->m_pCompositionPanel != nullptr) {
+        QStringList paths;
+        for (const QString& file : files) {
+            paths << QFileInfo(file).absoluteFilePath();
+        }
+        view->m_pCompositionPanel->AddImages(paths);
+    }
 
     if (parser.isSet(printOption)) {
         m_nExitCode = view->OnFilePrintDirect() ? 0 : 1;

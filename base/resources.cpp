@@ -313,7 +313,7 @@ const char* const kCommandLineDescription =
 const char* const kPrintOptionDescription = TAVELIN_TR_NOOP(
     "CTavelinApp", "Print the composition directly to the default printer, then exit.");
 const char* const kFileArgumentDescription =
-    TAVELIN_TR_NOOP("CTavelinApp", "Start with an empty composition named after this file.");
-const char* const kFileArgumentSyntax = TAVELIN_TR_NOOP("CTavelinApp", "[file]");
+    TAVELIN_TR_NOOP("CTavelinApp", "A job (.tavelin) to open, or image files to add as frames.");
+const char* const kFileArgumentSyntax = TAVELIN_TR_NOOP("CTavelinApp", "[file...]");
 
 }  // namespace txt

@@ -317,8 +317,12 @@ void CCompositionPanel::OnOpenImages() {
     if (!chosen.accepted) {
         return;
     }
+    AddImages(chosen.paths);
+}
+
+void CCompositionPanel::AddImages(const QStringList& paths) {
     int last = -1;
-    for (const QString& path : chosen.paths) {
+    for (const QString& path : paths) {
         const int index = m_pDoc->AddSourceImage(PathBytes(path));
         if (index < 0) {
             Ui().MessageBox(this, path + UiText(txt::kCannotRead), AppCaption(),

@@ -49,6 +49,11 @@ class CCompositionPanel : public QDialog {
     // to the view's print command.
     void printRequested();
 
+  public:
+    // Adds the image files as "開く" does: each that cannot be read is named, the rest are added
+    // in order and the composition is made again.
+    void AddImages(const QStringList& paths);
+
   public slots:
     void OnOpenImages();
     void OnCloseImages();

@@ -674,36 +674,61 @@ class TestMainFrame : public QObject {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("runs");
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("pathName");
-        const QString absolute = QDir::current().absoluteFilePath(QStringLiteral("sub/pic.bmp"));
-        QTest::newRow("nothing") << QStringList{"tavelin"} << true << 0 << QString();
-        QTest::newRow("a file names the composition")
-            << QStringList{"tavelin", "sub/pic.bmp"} << true << 0 << absolute;
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<int>("boxes");
+        const QStringList frames =
+            WriteFrames(commandLineDir, {QStringLiteral("a.bmp"), QStringLiteral("b.bmp")});
+        const QString missing = commandLineDir.filePath(QStringLiteral("missing.bmp"));
+        const QString job = commandLineDir.filePath(QStringLiteral("card.tavelin"));
+        QFile jobFile(job);
+        QVERIFY(jobFile.open(QIODevice::WriteOnly));
+        jobFile.write("# tavelin job 1\nframe = b.bmp\nframe = a.bmp\npanel-pitch = 45\n");
+        jobFile.close();
+        const QStringList none;
+        QTest::newRow("nothing") << QStringList{"tavelin"} << true << 0 << none << 0;
+        QTest::newRow("image files open as frames")
+            << QStringList{"tavelin", frames[0], frames[1]} << true << 0
+            << QStringList{"a.bmp", "b.bmp"} << 0;
+        QTest::newRow("a file that cannot be read is named")
+            << QStringList{"tavelin", missing, frames[1]} << true << 0 << QStringList{"b.bmp"} << 1;
+        QTest::newRow("a job opens as a job")
+            << QStringList{"tavelin", job} << true << 0 << QStringList{"b.bmp", "a.bmp"} << 0;
         QTest::newRow("print the empty composition")
-            << QStringList{"tavelin", "-p"} << false << 0 << QString();
-        QTest::newRow("print with a file")
-            << QStringList{"tavelin", "--print", "sub/pic.bmp"} << false << 0 << absolute;
+            << QStringList{"tavelin", "-p"} << false << 0 << none << 0;
+        QTest::newRow("print with a file that cannot be read")
+            << QStringList{"tavelin", "--print", missing} << false << 0 << none << 1;
         QTest::newRow("unknown option")
-            << QStringList{"tavelin", "--bogus"} << false << 2 << QString();
-        QTest::newRow("two files") << QStringList{"tavelin", "a", "b"} << false << 2 << QString();
+            << QStringList{"tavelin", "--bogus"} << false << 2 << none << 0;
+        QTest::newRow("a job with other files")
+            << QStringList{"tavelin", job, frames[0]} << false << 2 << none << 0;
     }
     void commandLine() {
         QFETCH(QStringList, arguments);
         QFETCH(bool, runs);
         QFETCH(int, exitCode);
-        QFETCH(QString, pathName);
+        QFETCH(QStringList, sources);
+        QFETCH(int, boxes);
         app.reset();
+        ui = ScriptedUi();
         app = std::make_unique<CTavelinApp>(&ui);
         QCOMPARE(app->InitInstance(arguments), runs);
         QCOMPARE(app->ExitCode(), exitCode);
+        QCOMPARE(ui.boxes.size(), boxes);
         if (app->GetDocument() != nullptr) {
-            QCOMPARE(QString::fromStdString(app->GetDocument()->GetPathName()), pathName);
-            QVERIFY(app->GetDocument()->m_sources.empty());
-            QCOMPARE(app->GetMainFrame()->isVisible(), runs);
+            frame = app->GetMainFrame();
+            doc = app->GetDocument();
+            QVERIFY(doc->GetPathName().empty());
+            QCOMPARE(SourceNames(), sources);
+            QCOMPARE(frame->isVisible(), runs);
+            if (QTest::currentDataTag() == QByteArray("a job opens as a job")) {
+                QCOMPARE(doc->m_settings.lensPitch, 45.0);
+                QCOMPARE(RowCount(), 3);
+            }
         }
     }
 
   private:
+    QTemporaryDir commandLineDir;
     CCompositionPanel* Panel() const { return frame->GetActiveView()->m_pCompositionPanel; }
     QTreeWidget* PanelList() const { return Control<QTreeWidget>(Panel(), dlg::kImageList); }
     int RowCount() const { return PanelList()->topLevelItemCount(); }

@@ -129,7 +129,7 @@ const std::vector<Command<CTavelinApp>>& CTavelinApp::Commands() {
 }
 
 void CTavelinApp::OnFileNew() {
-    // Nothing ever marks the composition modified, so New never asks to save.
+    // New never asks to save; only closing the window offers to save a changed job.
     m_pDocument->DeleteContents();
     m_pDocument->SetPathName(std::string());
     m_pMainFrame->GetActiveView()->OnInitialUpdate();

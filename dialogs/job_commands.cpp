@@ -149,7 +149,8 @@ bool CJobCommands::SaveJobAs() {
 }
 
 bool CJobCommands::IsJobModified() const {
-    return !SameJob(JobOfDocument(*m_pDoc, m_export), m_saved);
+    // An empty composition holds nothing worth a job (File New leaves one).
+    return !m_pDoc->m_sources.empty() && !SameJob(JobOfDocument(*m_pDoc, m_export), m_saved);
 }
 
 bool CJobCommands::CanClose() {

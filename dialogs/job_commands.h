@@ -38,8 +38,7 @@ class CJobCommands : public CommandTable<CJobCommands> {
     bool OpenJob(const std::string& path);
     // Asks for a file and saves the job there; false when cancelled or not written.
     bool SaveJobAs();
-    // Whether the composition differs from the job last saved or opened (or from the empty
-    // composition, before either).
+    // Whether the composition holds frames and differs from the job last saved or opened.
     bool IsJobModified() const;
     // Before the window closes: when the job changed, asks whether to save it. False when the
     // window must stay open (a save was asked for and did not happen).

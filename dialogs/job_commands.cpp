@@ -54,6 +54,11 @@ std::vector<std::string> LoadJobIntoDocument(const printready::Job& job, CTaveli
     s.widthUnit = panel.widthUnit;
     s.finishedHeight = panel.finishedHeight;
     s.heightUnit = panel.heightUnit;
+    // A job written by hand may leave the finished size out: it follows from the frames then,
+    // as when they are opened in the panel.
+    if (s.finishedWidth == 0.0 && s.finishedHeight == 0.0 && !doc.m_sources.empty()) {
+        doc.DeriveFinishedSize();
+    }
     return failed;
 }
 
@@ -71,6 +76,10 @@ const std::vector<Command<CJobCommands>>& CJobCommands::Commands() {
 }
 
 void CJobCommands::OnFileOpenJob() {
+    // The composition it replaces is offered for saving first, as at the close.
+    if (!CanClose()) {
+        return;
+    }
     const UiServices::FileDialogResult chosen =
         Ui().GetOpenFileNames(m_owner, UiText(txt::kJobFilter));
     if (!chosen.accepted || chosen.paths.isEmpty()) {

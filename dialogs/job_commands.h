@@ -40,8 +40,9 @@ class CJobCommands : public CommandTable<CJobCommands> {
     bool SaveJobAs();
     // Whether the composition holds frames and differs from the job last saved or opened.
     bool IsJobModified() const;
-    // Before the window closes: when the job changed, asks whether to save it. False when the
-    // window must stay open (a save was asked for and did not happen).
+    // Before the window closes or another job replaces the composition: when the job changed,
+    // asks whether to save it. False when the composition must stay (a save was asked for and
+    // did not happen).
     bool CanClose();
 
     const std::string& JobPath() const { return m_path; }

@@ -502,8 +502,17 @@ class TestMainFrame : public QObject {
         ui.QueueFiles({job});
         MenuAction(ID_FILE_OPEN_JOB)->trigger();
         QCOMPARE(SourceNames(), QStringList{"a.bmp"});
-        QVERIFY(frame->close());
         QVERIFY(ui.boxes.isEmpty());
+
+        // Opening a job over a changed composition asks first; "No" opens it.
+        OpenThroughPanel(WriteFrames(dir, {QStringLiteral("b.bmp")}));
+        ui.QueueFiles({job});
+        MenuAction(ID_FILE_OPEN_JOB)->trigger();
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes[0].text, UiText(txt::kJobSaveQuestion));
+        QCOMPARE(SourceNames(), QStringList{"a.bmp"});
+        QVERIFY(frame->close());
+        QCOMPARE(ui.boxes.size(), 1);
     }
 
     void fileOpenIsPostedToThePanel_data() {

@@ -53,13 +53,24 @@ std::int64_t RoundUpToBands(std::int64_t extent, int perBand) {
 }  // namespace
 
 void CTavelinDoc::DrawImage(DeviceContext& dc, int index, int originX, int originY) const {
-    const StretchModeGuard stretchMode(dc, COLORONCOLOR);
-
     const ImageSlot* slot = SlotAt(index);
-    const DibImage* image = slot != nullptr ? slot->image : nullptr;
-    if (image == nullptr) {
-        return;
+    if (slot != nullptr && slot->image != nullptr) {
+        DrawTiles(dc, index, *slot->image, true, originX, originY);
     }
+}
+
+void CTavelinDoc::DrawImageAs(DeviceContext& dc, int index, const DibImage& shown, int originX,
+                              int originY) const {
+    const ImageSlot* slot = SlotAt(index);
+    if (slot != nullptr && slot->image != nullptr) {
+        DrawTiles(dc, index, shown, false, originX, originY);
+    }
+}
+
+void CTavelinDoc::DrawTiles(DeviceContext& dc, int index, const DibImage& shown, bool wholeBands,
+                            int originX, int originY) const {
+    const StretchModeGuard stretchMode(dc, COLORONCOLOR);
+    const DibImage* image = &shown;
     const std::int64_t W = image->Width();
     const std::int64_t H = image->Height();
     if (W <= 0 || H <= 0) {
@@ -77,7 +88,7 @@ void CTavelinDoc::DrawImage(DeviceContext& dc, int index, int originX, int origi
     // products are formed in 64 bits; wherever 32 bits suffice the results are the same.
     std::int64_t tileW = (Pw + 1000 * W - 1) / Pw;
     std::int64_t tileH = (Ph + 1000 * H - 1) / Ph;
-    if (index == -1) {
+    if (index == -1 && wholeBands) {
         // Across the lens bands a tile holds whole bands, so no band is split between two draws.
         if (m_settings.lensDirection == kLensVertical) {
             tileW = RoundUpToBands(tileW, m_settings.pixelsPerLens);

@@ -127,7 +127,13 @@ class TestMainFrame : public QObject {
               {"ID_VIEW_STATUS_BAR", "ｽﾃｰﾀｽ ﾊﾞｰ(&S)"},
               {"ID_VIEW_COMPOSITION_PANEL", "合成パネル(&E)\tCtrl+E"},
               {"", ""},
-              {"ID_VIEW_REFRESH", "再表示(&F)\tF5"}}},
+              {"ID_VIEW_REFRESH", "再表示(&F)\tF5"},
+              {"", ""},
+              {"ID_VIEW_ZOOM_FIT", "ウィンドウに合わせる(&W)"},
+              {"ID_VIEW_ZOOM_ACTUAL", "実寸 (100%)(&A)\tCtrl+0"},
+              {"ID_VIEW_ZOOM_PIXEL", "1 ピクセル = 1 ドット(&D)"},
+              {"ID_VIEW_ZOOM_IN", "拡大(&I)\tCtrl++"},
+              {"ID_VIEW_ZOOM_OUT", "縮小(&O)\tCtrl+-"}}},
             {"ツール(&T)", {{"ID_TOOLS_SIZE_CALCULATOR", "仕上がりサイズと画像サイズの計算(&C)"}}},
             {"ﾍﾙﾌﾟ(&H)", {{"ID_APP_ABOUT", "tavelin のﾊﾞｰｼﾞｮﾝ情報(&A)..."}}},
         };
@@ -155,9 +161,10 @@ class TestMainFrame : public QObject {
         const struct {
             const char* keys;
             int id;
-        } table[] = {{"Ctrl+E", 32783}, {"Ctrl+N", 57600},  {"Ctrl+O", 57601},
-                     {"Ctrl+P", 57607}, {"Ctrl+S", 57603},  {"Ctrl+Down", 32777},
-                     {"F5", 32778},     {"Ctrl+Up", 32776}, {"Ctrl+W", 57602}};
+        } table[] = {{"Ctrl+E", 32783}, {"Ctrl+N", 57600},    {"Ctrl+O", 57601}, {"Ctrl+P", 57607},
+                     {"Ctrl+S", 57603}, {"Ctrl+Down", 32777}, {"F5", 32778},     {"Ctrl+Up", 32776},
+                     {"Ctrl+W", 57602}, {"Ctrl++", 32843},    {"Ctrl+=", 32843}, {"Ctrl+-", 32844},
+                     {"Ctrl+0", 32841}};
         for (const auto& entry : table) {
             QAction* action = frame->FindCommandAction(entry.id);
             QVERIFY2(action != nullptr, entry.keys);
@@ -264,6 +271,38 @@ class TestMainFrame : public QObject {
         QVERIFY(
             pane->x() <
             frame->m_wndStatusBar->findChild<QLabel*>(QStringLiteral("ID_INDICATOR_KANA"))->x());
+    }
+
+    void zoomKeysAndStatusBarPanes() {
+        auto* zoomPane = frame->m_wndStatusBar->findChild<QLabel*>(QStringLiteral("Zoom"));
+        auto* resolution = frame->m_wndStatusBar->findChild<QLabel*>(QStringLiteral("Resolution"));
+        QVERIFY(zoomPane != nullptr && resolution != nullptr);
+        QCOMPARE(zoomPane->text(), QStringLiteral("倍率: 100%"));
+        QCOMPARE(resolution->text(), QString());  // no image
+        AddComposition(*doc);
+        QCOMPARE(resolution->text(), QStringLiteral("解像度: 10 x 10 ppi"));
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        CTavelinView* view = frame->GetActiveView();
+        const struct {
+            Qt::Key key;
+            const char* shown;
+        } keys[] = {{Qt::Key_Equal, "倍率: 150%"}, {Qt::Key_Plus, "倍率: 200%"},
+                    {Qt::Key_Minus, "倍率: 150%"}, {Qt::Key_0, "倍率: 100%"},
+                    {Qt::Key_Minus, "倍率: 67%"},  {Qt::Key_Minus, "倍率: 50%"}};
+        for (const auto& entry : keys) {
+            QTest::keyClick(view, entry.key, Qt::ControlModifier);
+            QCOMPARE(zoomPane->text(), QString::fromUtf8(entry.shown));
+        }
+        // The small steps keep a decimal.
+        view->SetZoom(1.0 / 12);
+        QCOMPARE(zoomPane->text(), QStringLiteral("倍率: 8.3%"));
+        // The panes sit between the displayed image and the lock-key indicators.
+        auto* image = frame->m_wndStatusBar->findChild<QLabel*>(QStringLiteral("DisplayedImage"));
+        auto* kana = frame->m_wndStatusBar->findChild<QLabel*>(QStringLiteral("ID_INDICATOR_KANA"));
+        QVERIFY(image->x() < resolution->x());
+        QVERIFY(resolution->x() < zoomPane->x());
+        QVERIFY(zoomPane->x() < kana->x());
     }
 
     void commandsAreEnabledByWhatHandlesThem() {

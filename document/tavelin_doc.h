@@ -74,9 +74,9 @@ class CTavelinDoc : public CommandTable<CTavelinDoc> {
 
   private:
     // DrawImage's tiling of `shown` over image `index`'s physical area; `wholeBands` cuts the
-    // finished image's tiles along its lens bands.
+    // finished image's tiles along its lens bands; tiles are at least `minTile` pixels a side.
     void DrawTiles(DeviceContext& dc, int index, const DibImage& shown, bool wholeBands,
-                   int originX, int originY) const;
+                   int minTile, int originX, int originY) const;
     void DropFinishedImage();
 
     std::string m_strPathName;

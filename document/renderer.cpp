@@ -56,6 +56,7 @@ std::int64_t RoundUpToBands(std::int64_t extent, int perBand) {
 }  // namespace
 
 void CTavelinDoc::DrawImage(DeviceContext& dc, int index, int originX, int originY) const {
+    const StretchModeGuard stretchMode(dc, COLORONCOLOR);
     const ImageSlot* slot = SlotAt(index);
     if (slot != nullptr && slot->image != nullptr) {
         DrawTiles(dc, index, *slot->image, true, 1, originX, originY);
@@ -64,6 +65,7 @@ void CTavelinDoc::DrawImage(DeviceContext& dc, int index, int originX, int origi
 
 void CTavelinDoc::DrawImageAs(DeviceContext& dc, int index, const DibImage& shown, int originX,
                               int originY) const {
+    const StretchModeGuard stretchMode(dc, COLORONCOLOR);
     const ImageSlot* slot = SlotAt(index);
     if (slot != nullptr && slot->image != nullptr) {
         // A reduced copy can hold only a few pixels per inch: tiles of one inch would be so
@@ -74,7 +76,6 @@ void CTavelinDoc::DrawImageAs(DeviceContext& dc, int index, const DibImage& show
 
 void CTavelinDoc::DrawTiles(DeviceContext& dc, int index, const DibImage& shown, bool wholeBands,
                             int minTile, int originX, int originY) const {
-    const StretchModeGuard stretchMode(dc, COLORONCOLOR);
     const DibImage* image = &shown;
     const std::int64_t W = image->Width();
     const std::int64_t H = image->Height();

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -11,9 +12,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPalette>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <functional>
 
 #include "dialogs/dialog_support.h"
@@ -183,6 +186,8 @@ bool CCompositionPanel::Create() {
 }
 
 void CCompositionPanel::OnInitDialog() {
+    // Image files dropped anywhere on the panel are opened.
+    setAcceptDrops(true);
     // Columns as wide as their headings in the list's font, left-aligned.
     const QStringList headings = {UiText(txt::kFileNameHeading), UiText(txt::kImageWidthHeading),
                                   UiText(txt::kImageHeightHeading)};
@@ -317,8 +322,49 @@ void CCompositionPanel::OnOpenImages() {
     if (!chosen.accepted) {
         return;
     }
+    OpenImageFiles(chosen.paths);
+}
+
+QStringList CCompositionPanel::DroppedFiles(const QMimeData* mime) {
+    QStringList paths;
+    if (mime == nullptr || !mime->hasUrls()) {
+        return paths;
+    }
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile()) {
+            paths << url.toLocalFile();
+        }
+    }
+    return paths;
+}
+
+void CCompositionPanel::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CCompositionPanel::dragMoveEvent(QDragMoveEvent* event) {
+    if (!DroppedFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CCompositionPanel::dropEvent(QDropEvent* event) {
+    const QStringList paths = DroppedFiles(event->mimeData());
+    if (paths.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    // Opened after the drop has returned, so that the application the files came from is not
+    // held while files load or a message waits for an answer.
+    QMetaObject::invokeMethod(
+        this, [this, paths] { OpenImageFiles(paths); }, Qt::QueuedConnection);
+}
+
+void CCompositionPanel::OpenImageFiles(const QStringList& paths) {
     int last = -1;
-    for (const QString& path : chosen.paths) {
+    for (const QString& path : paths) {
         const int index = m_pDoc->AddSourceImage(PathBytes(path));
         if (index < 0) {
             Ui().MessageBox(this, path + UiText(txt::kCannotRead), AppCaption(),

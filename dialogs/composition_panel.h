@@ -20,6 +20,10 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
+class QMimeData;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 
 class CCompositionPanel : public QDialog {
     Q_OBJECT
@@ -39,6 +43,13 @@ class CCompositionPanel : public QDialog {
 
     // Shows the panel, restores it from minimized and activates it.
     void ShowRestore();
+
+    // Opens `paths` as the "開く" button opens the files chosen: each file that cannot be loaded
+    // is named in a message; the last one that loads is displayed and the sources recomposed.
+    void OpenImageFiles(const QStringList& paths);
+    // The local files a drag carries (empty when it carries none): what a drop on the panel or
+    // the main window opens.
+    static QStringList DroppedFiles(const QMimeData* mime);
 
     // The panel stays open: Enter and Esc do nothing (the close box only hides).
     void accept() override {}
@@ -62,6 +73,10 @@ class CCompositionPanel : public QDialog {
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Files dropped on the panel are opened once the drop has finished.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void BuildControls();

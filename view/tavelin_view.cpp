@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -61,6 +63,8 @@ CTavelinView::CTavelinView(CTavelinDoc* document, QWidget* parent)
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     m_nViewId = m_pDocument->AddView([this] { OnUpdate(); });
     UpdateScrollBars();
 
@@ -252,6 +256,37 @@ void CTavelinView::OnViewZoomIn() {
 void CTavelinView::OnViewZoomOut() {
     m_zoomMode = ZoomMode::Factor;
     SetZoom(zoom::StepOut(m_zoom));
+}
+
+void CTavelinView::dragEnterEvent(QDragEnterEvent* event) {
+    if (HasPanel() && !CCompositionPanel::DroppedFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CTavelinView::dragMoveEvent(QDragMoveEvent* event) {
+    if (HasPanel() && !CCompositionPanel::DroppedFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CTavelinView::dropEvent(QDropEvent* event) {
+    const QStringList paths = CCompositionPanel::DroppedFiles(event->mimeData());
+    if (!HasPanel() || paths.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    // Opened once the drop has returned, as the posted File Open is; a panel destroyed in the
+    // meantime drops it.
+    QPointer<CCompositionPanel> panel(m_pCompositionPanel);
+    QMetaObject::invokeMethod(
+        m_pCompositionPanel,
+        [panel, paths] {
+            if (panel) {
+                panel->OpenImageFiles(paths);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void CTavelinView::wheelEvent(QWheelEvent* event) {

@@ -130,6 +130,11 @@ class CTavelinView : public QAbstractScrollArea, public CommandTable<CTavelinVie
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Ctrl+wheel zooms around the pointer; the wheel alone scrolls.
     void wheelEvent(QWheelEvent* event) override;
+    // Image files dropped on the view (the main window's client) are opened by the panel, as
+    // its "開く" opens them.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     bool HasSources() const;

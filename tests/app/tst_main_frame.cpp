@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -20,6 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QtTest>
 
 #include "app/about_dialog.h"
@@ -303,6 +306,57 @@ class TestMainFrame : public QObject {
         QVERIFY(image->x() < resolution->x());
         QVERIFY(resolution->x() < zoomPane->x());
         QVERIFY(zoomPane->x() < kana->x());
+    }
+
+    void droppedFilesOpenAsOpenWould_data() {
+        QTest::addColumn<bool>("onPanel");
+        QTest::newRow("main window") << false;
+        QTest::newRow("panel") << true;
+    }
+    void droppedFilesOpenAsOpenWould() {
+        QFETCH(bool, onPanel);
+        QTemporaryDir dir;
+        QStringList paths = WriteFrames(dir, {QStringLiteral("a.bmp"), QStringLiteral("b.bmp")});
+        QVERIFY(!paths.isEmpty());
+        const QString broken = dir.filePath(QStringLiteral("broken.bmp"));
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("BM not an image");
+        file.close();
+        paths.insert(1, broken);
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString& path : paths) {
+            urls << QUrl::fromLocalFile(path);
+        }
+        urls << QUrl(QStringLiteral("https://example.com/c.bmp"));  // not a local file: ignored
+        mime.setUrls(urls);
+        Panel()->show();
+        QWidget* target =
+            onPanel ? static_cast<QWidget*>(Panel()) : frame->GetActiveView()->viewport();
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        QVERIFY(drop.isAccepted());
+        QVERIFY(doc->m_sources.empty());  // opened once the drop has returned
+        QTRY_COMPARE(doc->m_sources.size(), std::size_t(2));
+        // The same message as "開く" gives for the file that cannot be loaded, and the last file
+        // that loaded is shown.
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes[0].text, broken + QStringLiteral("を読み込めません"));
+        QCOMPARE(doc->m_nDisplayIndex, 1);
+        QCOMPARE(PanelList()->topLevelItemCount(), 3);
+
+        // A drag without files is refused.
+        QMimeData text;
+        text.setText(QStringLiteral("a.bmp"));
+        QDragEnterEvent refused(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        refused.setAccepted(false);
+        QCoreApplication::sendEvent(target, &refused);
+        QVERIFY(!refused.isAccepted());
     }
 
     void commandsAreEnabledByWhatHandlesThem() {

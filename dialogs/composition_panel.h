@@ -86,6 +86,11 @@ class CCompositionPanel : public QDialog {
     // "↑" and "↓": the selected image changes places with its neighbour above or below.
     enum class Direction { Up, Down };
     void MoveSelectedRow(Direction direction);
+    // Moves source row `from` to row `to` (rows of the list; row 0 is the finished image), as
+    // that many presses of the up or down button would, and recomposes once.
+    void MoveRowTo(int from, int to);
+    // The row an item drag from the list carries; -1 for any other drag.
+    int DraggedRow(const QMimeData* mime) const;
     // Swaps list rows `upper` and `upper` + 1 with their two sources.
     void SwapWithNextRow(int upper);
     bool ComposeWithWaitCursor(bool dropWhenNoSources = false);

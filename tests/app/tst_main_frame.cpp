@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -357,6 +358,52 @@ class TestMainFrame : public QObject {
         refused.setAccepted(false);
         QCoreApplication::sendEvent(target, &refused);
         QVERIFY(!refused.isAccepted());
+    }
+
+    void draggingARowReordersTheFrames_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");  // -1: below the last row
+        QTest::addColumn<QString>("order");
+        QTest::newRow("down two") << 1 << 3 << QStringLiteral("bca");
+        QTest::newRow("up to the first") << 3 << 1 << QStringLiteral("cab");
+        QTest::newRow("onto the finished row") << 2 << 0 << QStringLiteral("bac");
+        QTest::newRow("below the last row") << 1 << -1 << QStringLiteral("bca");
+        QTest::newRow("onto itself") << 2 << 2 << QStringLiteral("abc");
+    }
+    void draggingARowReordersTheFrames() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, order);
+        QTemporaryDir dir;
+        OpenThroughPanel(WriteFrames(
+            dir, {QStringLiteral("a.bmp"), QStringLiteral("b.bmp"), QStringLiteral("c.bmp")}));
+        Panel()->show();
+        QTreeWidget* list = PanelList();
+        std::unique_ptr<QMimeData> mime(list->model()->mimeData({list->model()->index(from, 0)}));
+        QVERIFY(mime &&
+                mime->hasFormat(QStringLiteral("application/x-qabstractitemmodeldatalist")));
+        QWidget* viewport = list->viewport();
+        const QPoint at = to >= 0 ? list->visualItemRect(list->topLevelItem(to)).center()
+                                  : QPoint(5, viewport->height() - 2);
+        QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &drop);
+        QString names;
+        for (const ImageSlot& slot : doc->m_sources) {
+            names += QFileInfo(QString::fromStdString(slot.path)).baseName();
+        }
+        QCOMPARE(names, order);
+        QCOMPARE(list->topLevelItemCount(), 4);
+        for (int row = 1; row < 4; ++row) {
+            QCOMPARE(list->topLevelItem(row)->text(0),
+                     QStringLiteral("  %1: %2.bmp").arg(row).arg(order.mid(row - 1, 1)));
+        }
+        // The displayed image (c, the last opened) stays displayed wherever it went.
+        QCOMPARE(doc->m_nDisplayIndex, order.indexOf(QLatin1Char('c')));
+        // Not a move for the drag: the list would remove the dragged row when the drag ends.
+        QCOMPARE(drop.dropAction(), Qt::IgnoreAction);
     }
 
     void commandsAreEnabledByWhatHandlesThem() {

@@ -256,12 +256,6 @@ class TestZoom : public QObject {
         doc->UpdateAllViews();
     }
 
-    static QImage Filled(int width, int height, QRgb colour) {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(colour);
-        return image;
-    }
-
     QImage Shown() const {
         return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }

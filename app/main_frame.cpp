@@ -148,6 +148,13 @@ void CMainFrame::CreateStatusBar() {
     m_displayedImage = new QLabel(m_wndStatusBar);
     m_displayedImage->setObjectName(QStringLiteral("DisplayedImage"));
     m_wndStatusBar->insertPermanentWidget(0, m_displayedImage);
+    // Then the image's resolution and the view's zoom.
+    m_resolutionPane = new QLabel(m_wndStatusBar);
+    m_resolutionPane->setObjectName(QStringLiteral("Resolution"));
+    m_wndStatusBar->insertPermanentWidget(1, m_resolutionPane);
+    m_zoomPane = new QLabel(m_wndStatusBar);
+    m_zoomPane->setObjectName(QStringLiteral("Zoom"));
+    m_wndStatusBar->insertPermanentWidget(2, m_zoomPane);
     // The message pane shows the prompt of the command under the pointer, else the idle text.
     connect(m_wndStatusBar, &QStatusBar::messageChanged, this, &CMainFrame::ShowIdleMessage);
     ShowIdleMessage(QString());
@@ -178,6 +185,29 @@ void CMainFrame::UpdateDisplayedImagePane() {
                                   .arg(name)
                                   .arg(slot->image->Width())
                                   .arg(slot->image->Height()));
+}
+
+void CMainFrame::UpdateZoomPanes() {
+    if (m_pView == nullptr) {
+        return;
+    }
+    // Below 10 % one decimal tells the small steps apart (3.1 %, 4.2 %, 6.3 %, 8.3 %).
+    const double percent = 100.0 * m_pView->Zoom();
+    const QString zoomText =
+        percent < 10 ? QString::number(percent, 'f', 1) : QString::number(qRound(percent));
+    m_zoomPane->setText(LoadStringResource(IDS_ZOOM_PANE).arg(zoomText));
+    const int index = m_pDocument->m_nDisplayIndex;
+    const ImageSlot* slot = m_pDocument->SlotAt(index);
+    const std::pair<int, int> size = m_pDocument->GetPhysicalSize(index);
+    if (slot == nullptr || slot->image == nullptr || size.first <= 0 || size.second <= 0) {
+        m_resolutionPane->clear();
+        return;
+    }
+    // Pixels per inch of the image on paper, across and down.
+    const auto perInch = [](int pixels, int mils) { return qRound(pixels * 1000.0 / mils); };
+    m_resolutionPane->setText(LoadStringResource(IDS_RESOLUTION_PANE)
+                                  .arg(perInch(slot->image->Width(), size.first))
+                                  .arg(perInch(slot->image->Height(), size.second)));
 }
 
 void CMainFrame::UpdateIndicators(quint32 nativeModifiers) {
@@ -214,6 +244,9 @@ void CMainFrame::OnCreateClient() {
     connect(m_pView, &CTavelinView::commandStateChanged, this, &CMainFrame::UpdateCommandUI);
     connect(m_pView, &CTavelinView::commandStateChanged, this,
             &CMainFrame::UpdateDisplayedImagePane);
+    connect(m_pView, &CTavelinView::commandStateChanged, this, &CMainFrame::UpdateZoomPanes);
+    connect(m_pView, &CTavelinView::zoomChanged, this, &CMainFrame::UpdateZoomPanes);
+    UpdateZoomPanes();
     // The panel's "印刷(&P)..." has no command of its own: it comes to the main window and takes
     // the route of the Print command.
     if (CCompositionPanel* panel = m_pView->m_pCompositionPanel) {

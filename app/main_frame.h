@@ -70,6 +70,8 @@ class CMainFrame : public QMainWindow, private CommandTable<CMainFrame> {
     // Names the image the view shows, and its size in pixels, in the status bar: what Save
     // writes and Print prints.
     void UpdateDisplayedImagePane();
+    // The view's zoom and the displayed image's resolution, each in a pane of its own.
+    void UpdateZoomPanes();
     void UpdateIndicators(quint32 nativeModifiers);
 
     CTavelinDoc* m_pDocument;
@@ -79,4 +81,6 @@ class CMainFrame : public QMainWindow, private CommandTable<CMainFrame> {
     QMap<int, QAction*> m_actions;
     QMap<int, QLabel*> m_indicators;
     QLabel* m_displayedImage = nullptr;
+    QLabel* m_zoomPane = nullptr;
+    QLabel* m_resolutionPane = nullptr;
 };

@@ -108,7 +108,7 @@ bool CTavelinApp::InitInstance(const QStringList& arguments) {
         for (const QString& file : files) {
             paths << QFileInfo(file).absoluteFilePath();
         }
-        view->m_pCompositionPanel->AddImages(paths);
+        view->m_pCompositionPanel->OpenImageFiles(paths);
     }
 
     if (parser.isSet(printOption)) {

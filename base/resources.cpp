@@ -26,6 +26,13 @@ const StringEntry kStringTable[] = {
     {32783, TAVELIN_TR_NOOP("StringTable", "画像の合成ダイアログを表示\n画像を合成")},
     {32790, TAVELIN_TR_NOOP("StringTable", "保存したジョブを開く\nジョブを開く")},
     {32791, TAVELIN_TR_NOOP("StringTable", "画像の並びと設定をジョブとして保存\nジョブを保存")},
+    {32840,
+     TAVELIN_TR_NOOP("StringTable", "画像全体をウィンドウに合わせて表示\nウィンドウに合わせる")},
+    {32841, TAVELIN_TR_NOOP("StringTable", "画像を仕上がりの実寸で表示\n実寸")},
+    {32842,
+     TAVELIN_TR_NOOP("StringTable", "画像の1ピクセルを画面の1ドットで表示\n1 ピクセル = 1 ドット")},
+    {32843, TAVELIN_TR_NOOP("StringTable", "表示を拡大します\n拡大")},
+    {32844, TAVELIN_TR_NOOP("StringTable", "表示を縮小します\n縮小")},
     {57344, TAVELIN_TR_NOOP("StringTable", "tavelin")},
     {57345, TAVELIN_TR_NOOP("StringTable", "ﾚﾃﾞｨ")},
     {57600, TAVELIN_TR_NOOP("StringTable", "新規にﾌｧｲﾙを作成\n新規ﾌｧｲﾙ")},
@@ -79,6 +86,8 @@ const StringEntry kStringTable[] = {
     {61447, TAVELIN_TR_NOOP("StringTable", "画像の保存に失敗しました。")},
     {61448, TAVELIN_TR_NOOP("StringTable", "表示中: %1 (%2 x %3 ピクセル)")},
     {61449, TAVELIN_TR_NOOP("StringTable", "仕上がりイメージ")},
+    {61450, TAVELIN_TR_NOOP("StringTable", "倍率: %1%")},
+    {61451, TAVELIN_TR_NOOP("StringTable", "解像度: %1 x %2 ppi")},
 };
 
 const std::map<int, const char*>& StringMap() {
@@ -122,6 +131,11 @@ const NameEntry kCommandNames[] = {
     {ID_VIEW_COMPOSITION_PANEL, "ID_VIEW_COMPOSITION_PANEL"},
     {ID_FILE_OPEN_JOB, "ID_FILE_OPEN_JOB"},
     {ID_FILE_SAVE_JOB, "ID_FILE_SAVE_JOB"},
+    {ID_VIEW_ZOOM_FIT, "ID_VIEW_ZOOM_FIT"},
+    {ID_VIEW_ZOOM_ACTUAL, "ID_VIEW_ZOOM_ACTUAL"},
+    {ID_VIEW_ZOOM_PIXEL, "ID_VIEW_ZOOM_PIXEL"},
+    {ID_VIEW_ZOOM_IN, "ID_VIEW_ZOOM_IN"},
+    {ID_VIEW_ZOOM_OUT, "ID_VIEW_ZOOM_OUT"},
 };
 
 }  // namespace
@@ -168,6 +182,12 @@ const std::vector<PopupResource>& MainMenuResource() {
              {ID_VIEW_COMPOSITION_PANEL, TAVELIN_TR_NOOP("Menu", "合成パネル(&E)\tCtrl+E"), false},
              {0, nullptr, false},
              {ID_VIEW_REFRESH, TAVELIN_TR_NOOP("Menu", "再表示(&F)\tF5"), false},
+             {0, nullptr, false},
+             {ID_VIEW_ZOOM_FIT, TAVELIN_TR_NOOP("Menu", "ウィンドウに合わせる(&W)"), false},
+             {ID_VIEW_ZOOM_ACTUAL, TAVELIN_TR_NOOP("Menu", "実寸 (100%)(&A)\tCtrl+0"), false},
+             {ID_VIEW_ZOOM_PIXEL, TAVELIN_TR_NOOP("Menu", "1 ピクセル = 1 ドット(&D)"), false},
+             {ID_VIEW_ZOOM_IN, TAVELIN_TR_NOOP("Menu", "拡大(&I)\tCtrl++"), false},
+             {ID_VIEW_ZOOM_OUT, TAVELIN_TR_NOOP("Menu", "縮小(&O)\tCtrl+-"), false},
          }},
         {TAVELIN_TR_NOOP("Menu", "ツール(&T)"),
          {
@@ -209,6 +229,10 @@ const std::vector<AcceleratorResource>& AcceleratorTable() {
         {"F5", ID_VIEW_REFRESH},
         {"Ctrl+Up", ID_IMAGE_MOVE_UP},
         {"Ctrl+W", ID_FILE_CLOSE},
+        {"Ctrl++", ID_VIEW_ZOOM_IN},
+        {"Ctrl+=", ID_VIEW_ZOOM_IN},
+        {"Ctrl+-", ID_VIEW_ZOOM_OUT},
+        {"Ctrl+0", ID_VIEW_ZOOM_ACTUAL},
     };
     return table;
 }

@@ -42,6 +42,12 @@ constexpr int ID_TOOLS_SIZE_CALCULATOR = 32780;
 constexpr int ID_VIEW_COMPOSITION_PANEL = 32783;
 constexpr int ID_FILE_OPEN_JOB = 32790;
 constexpr int ID_FILE_SAVE_JOB = 32791;
+// The main view's zoom (a view state: printing stays at the physical size).
+constexpr int ID_VIEW_ZOOM_FIT = 32840;
+constexpr int ID_VIEW_ZOOM_ACTUAL = 32841;  // the physical size, 100 %
+constexpr int ID_VIEW_ZOOM_PIXEL = 32842;   // one image pixel to one screen pixel
+constexpr int ID_VIEW_ZOOM_IN = 32843;
+constexpr int ID_VIEW_ZOOM_OUT = 32844;
 
 // Status bar indicators.
 constexpr int ID_INDICATOR_EXT = 59136;
@@ -59,6 +65,9 @@ constexpr int IDS_SAVE_FAILED = 61447;
 // The status bar's pane that names the displayed image and its size in pixels.
 constexpr int IDS_DISPLAYED_IMAGE = 61448;  // "%1" the image, "%2" x "%3" its pixels
 constexpr int IDS_FINISHED_IMAGE = 61449;   // the finished image's name in that pane
+// The status bar's panes of the view's zoom and of the displayed image's resolution.
+constexpr int IDS_ZOOM_PANE = 61450;        // "%1" the zoom in percent
+constexpr int IDS_RESOLUTION_PANE = 61451;  // "%1" x "%2" pixels per inch
 
 // The text of a string-table entry (UTF-8); null for an unknown id. In a command's string the
 // part before "\n" is the status-bar prompt and the part after it the tooltip.

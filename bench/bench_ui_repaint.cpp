@@ -7,6 +7,14 @@
 // Goal: the large composite costs at most 1.5 times the small one; culling by the clip box makes
 // the cost follow the area shown, not the size of the image.
 //
+// The paint runs at several zoom steps (the argument is the zoom in 1/32nds: 1 is 1/32, 32 the
+// physical size, 1024 32 times), through the view's ZoomedDrawing. Reduced zooms draw the
+// area-averaged copy; it is made at the first paint of each step, before the timing, and its
+// making is reported apart as large_copy_ms and baseline_copy_ms. Each position is clamped to
+// the scroll range the view would have at that zoom. Where the small composite, reduced, no
+// longer fills 1000 x 800 pixels, the viewport of both shrinks to what it fills (view_w,
+// view_h), so that both paint the same area and the ratio still compares image sizes alone.
+//
 // Each iteration paints both, alternating which goes first; times are the painting thread's CPU
 // time, so that other processes on a shared machine do not enter the figures. The benchmark's
 // time is the large one's per viewport (also large_ms); baseline_ms is the small one's, and
@@ -15,12 +23,14 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 
 #include "document/tavelin_doc.h"
 #include "view/painter_dc.h"
+#include "view/zoomed_drawing.h"
 
 namespace {
 
@@ -56,19 +66,32 @@ std::unique_ptr<CTavelinDoc> MakeComposite(int width, int height, int fillTop, i
     return doc;
 }
 
-// Paints the viewport scrolled to `scroll` (logical units) and returns the CPU seconds it took.
-double PaintViewport(const CTavelinDoc& doc, QImage& target, QPoint scroll) {
-    timespec t0;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+double ThreadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + 1e-9 * t.tv_nsec;
+}
+
+// The scroll position the view would show for `wanted` at `factor`: within its range.
+QPoint Clamped(const CTavelinDoc& doc, QPoint wanted, double factor, QSize viewport) {
+    const std::pair<int, int> size = doc.GetPhysicalSize(-1);
+    const int visibleW = static_cast<int>(viewport.width() * 1000.0 / (kScreenDpi * factor));
+    const int visibleH = static_cast<int>(viewport.height() * 1000.0 / (kScreenDpi * factor));
+    return QPoint(std::clamp(wanted.x(), 0, std::max(0, size.first - visibleW)),
+                  std::clamp(wanted.y(), 0, std::max(0, size.second - visibleH)));
+}
+
+// Paints the viewport scrolled to `scroll` (logical units) at `factor` and returns the CPU
+// seconds it took.
+double PaintViewport(const CTavelinDoc& doc, ZoomedDrawing& drawing, double factor, QImage& target,
+                     QPoint scroll) {
+    const double t0 = ThreadSeconds();
     QPainter painter(&target);
-    const QRect area(0, 0, kViewportWidth, kViewportHeight);
+    const QRect area = target.rect();
     painter.fillRect(area, Qt::white);
-    PainterDC dc(painter, kScreenDpi, kScreenDpi, area, scroll);
-    doc.DrawImage(dc, -1, 0, 0);
+    drawing.Draw(painter, doc, -1, factor, kScreenDpi, kScreenDpi, area, scroll);
     painter.end();
-    timespec t1;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
-    return (t1.tv_sec - t0.tv_sec) + 1e-9 * (t1.tv_nsec - t0.tv_nsec);
+    return ThreadSeconds() - t0;
 }
 
 struct Fixture {
@@ -95,18 +118,30 @@ void BM_RepaintViewport(benchmark::State& state) {
         state.SkipWithError("could not allocate the composites");
         return;
     }
-    QImage target(kViewportWidth, kViewportHeight, QImage::Format_RGB32);
+    const double factor = static_cast<double>(state.range(0)) / 32.0;
+    const std::pair<int, int> smallSize = f.small->GetPhysicalSize(-1);
+    const QSize viewport(
+        std::min(kViewportWidth, static_cast<int>(smallSize.first * kScreenDpi * factor / 1000)),
+        std::min(kViewportHeight, static_cast<int>(smallSize.second * kScreenDpi * factor / 1000)));
+    const QPoint largeScroll = Clamped(*f.large, f.largeScroll, factor, viewport);
+    const QPoint smallScroll = Clamped(*f.small, QPoint(), factor, viewport);
+    QImage target(viewport, QImage::Format_RGB32);
+    // One drawing each, as one view per document would keep; the first paint makes the copies.
+    ZoomedDrawing largeDrawing;
+    ZoomedDrawing smallDrawing;
+    const double largeCopy = PaintViewport(*f.large, largeDrawing, factor, target, largeScroll);
+    const double smallCopy = PaintViewport(*f.small, smallDrawing, factor, target, smallScroll);
     double largeTotal = 0;
     double smallTotal = 0;
     bool largeFirst = false;
     for (auto _ : state) {
         double largeTime = 0;
         if (largeFirst) {
-            largeTime = PaintViewport(*f.large, target, f.largeScroll);
-            smallTotal += PaintViewport(*f.small, target, QPoint());
+            largeTime = PaintViewport(*f.large, largeDrawing, factor, target, largeScroll);
+            smallTotal += PaintViewport(*f.small, smallDrawing, factor, target, smallScroll);
         } else {
-            smallTotal += PaintViewport(*f.small, target, QPoint());
-            largeTime = PaintViewport(*f.large, target, f.largeScroll);
+            smallTotal += PaintViewport(*f.small, smallDrawing, factor, target, smallScroll);
+            largeTime = PaintViewport(*f.large, largeDrawing, factor, target, largeScroll);
         }
         largeFirst = !largeFirst;
         largeTotal += largeTime;
@@ -114,14 +149,31 @@ void BM_RepaintViewport(benchmark::State& state) {
         benchmark::DoNotOptimize(target.constBits());
     }
     const double n = static_cast<double>(state.iterations());
+    state.counters["zoom_pct"] = benchmark::Counter(100.0 * factor);
+    state.counters["view_w"] = benchmark::Counter(viewport.width());
+    state.counters["view_h"] = benchmark::Counter(viewport.height());
     state.counters["large_ms"] = benchmark::Counter(1e3 * largeTotal / n);
     state.counters["baseline_ms"] = benchmark::Counter(1e3 * smallTotal / n);
     state.counters["ratio"] = benchmark::Counter(largeTotal / smallTotal);
     state.counters["goal"] = benchmark::Counter(1.5);
+    state.counters["large_copy_ms"] = benchmark::Counter(1e3 * largeCopy);
+    state.counters["baseline_copy_ms"] = benchmark::Counter(1e3 * smallCopy);
 }
 
 }  // namespace
 
-BENCHMARK(BM_RepaintViewport)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Zoom in 1/32nds: 1/32, 1/8, 1/2, 1 (the physical size), 2, 8 and 32 times.
+BENCHMARK(BM_RepaintViewport)
+    ->ArgName("zoom32")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(32)
+    ->Arg(64)
+    ->Arg(256)
+    ->Arg(1024)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 BENCHMARK_MAIN();

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDataStream>
+#include <QDropEvent>
 #include <QFile>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -11,9 +13,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPalette>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <functional>
 
 #include "dialogs/dialog_support.h"
@@ -172,6 +176,7 @@ CCompositionPanel::~CCompositionPanel() {
     for (QLineEdit* e : {m_pixelsPerLens, m_lensPitch, m_finishedWidth, m_finishedHeight}) {
         e->removeEventFilter(this);
     }
+    m_list->viewport()->removeEventFilter(this);
 }
 
 bool CCompositionPanel::Create() {
@@ -183,6 +188,11 @@ bool CCompositionPanel::Create() {
 }
 
 void CCompositionPanel::OnInitDialog() {
+    // Image files dropped anywhere on the panel are opened; rows dragged in the list move.
+    setAcceptDrops(true);
+    m_list->setDragDropMode(QAbstractItemView::InternalMove);
+    m_list->viewport()->setAcceptDrops(true);
+    m_list->viewport()->installEventFilter(this);
     // Columns as wide as their headings in the list's font, left-aligned.
     const QStringList headings = {UiText(txt::kFileNameHeading), UiText(txt::kImageWidthHeading),
                                   UiText(txt::kImageHeightHeading)};
@@ -230,6 +240,30 @@ void CCompositionPanel::keyPressEvent(QKeyEvent* event) {
 }
 
 bool CCompositionPanel::eventFilter(QObject* watched, QEvent* event) {
+    const bool onList = m_list != nullptr && watched == m_list->viewport();
+    if (onList && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
+        // A row of this list: taken here, before the list's own check of the drag's source.
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (DraggedRow(drag->mimeData()) >= 0) {
+            drag->acceptProposedAction();
+            return true;
+        }
+    }
+    if (onList && event->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const int from = DraggedRow(drop->mimeData());
+        if (from >= 0) {
+            int to = m_list->indexAt(drop->position().toPoint()).row();
+            if (to < 0) {
+                to = m_list->topLevelItemCount() - 1;  // below the last row
+            }
+            // Not a move for the list: it would remove the dragged row once the drag ends.
+            drop->setDropAction(Qt::IgnoreAction);
+            drop->accept();
+            MoveRowTo(from, to);
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
         if (watched == m_pixelsPerLens || watched == m_lensPitch) {
@@ -317,10 +351,47 @@ void CCompositionPanel::OnOpenImages() {
     if (!chosen.accepted) {
         return;
     }
-    AddImages(chosen.paths);
+    OpenImageFiles(chosen.paths);
 }
 
-void CCompositionPanel::AddImages(const QStringList& paths) {
+QStringList CCompositionPanel::DroppedFiles(const QMimeData* mime) {
+    QStringList paths;
+    if (mime == nullptr || !mime->hasUrls()) {
+        return paths;
+    }
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile()) {
+            paths << url.toLocalFile();
+        }
+    }
+    return paths;
+}
+
+void CCompositionPanel::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CCompositionPanel::dragMoveEvent(QDragMoveEvent* event) {
+    if (!DroppedFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CCompositionPanel::dropEvent(QDropEvent* event) {
+    const QStringList paths = DroppedFiles(event->mimeData());
+    if (paths.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    // Opened after the drop has returned, so that the application the files came from is not
+    // held while files load or a message waits for an answer.
+    QMetaObject::invokeMethod(
+        this, [this, paths] { OpenImageFiles(paths); }, Qt::QueuedConnection);
+}
+
+void CCompositionPanel::OpenImageFiles(const QStringList& paths) {
     int last = -1;
     for (const QString& path : paths) {
         const int index = m_pDoc->AddSourceImage(PathBytes(path));
@@ -404,6 +475,47 @@ void CCompositionPanel::MoveSelectedRow(Direction direction) {
     SelectRow(m_pDoc->m_nDisplayIndex + 1);
     m_list->setUpdatesEnabled(true);
     if (moved && ComposeWithWaitCursor() && m_pDoc->m_nDisplayIndex == -1) {
+        m_pDoc->UpdateAllViews();
+    }
+}
+
+int CCompositionPanel::DraggedRow(const QMimeData* mime) const {
+    const QString format = QStringLiteral("application/x-qabstractitemmodeldatalist");
+    if (mime == nullptr || !mime->hasFormat(format)) {
+        return -1;
+    }
+    // The list's own encoding: row, column and the item's data for each cell dragged. The row
+    // counts only when its file name is that of the same row here now.
+    QByteArray bytes = mime->data(format);
+    QDataStream stream(&bytes, QIODevice::ReadOnly);
+    int row = -1;
+    int column = -1;
+    QMap<int, QVariant> data;
+    stream >> row >> column >> data;
+    const QTreeWidgetItem* item = m_list->topLevelItem(row);
+    if (stream.status() != QDataStream::Ok || item == nullptr ||
+        data.value(Qt::DisplayRole).toString() != item->text(column)) {
+        return -1;
+    }
+    return row;
+}
+
+void CCompositionPanel::MoveRowTo(int from, int to) {
+    const int sources = SourceCount();
+    to = std::max(1, to);
+    if (from < 1 || from > sources || to > sources || from == to) {
+        return;
+    }
+    m_list->setUpdatesEnabled(false);
+    for (; from < to; ++from) {
+        SwapWithNextRow(from);
+    }
+    for (; from > to; --from) {
+        SwapWithNextRow(from - 1);
+    }
+    SelectRow(m_pDoc->m_nDisplayIndex + 1);
+    m_list->setUpdatesEnabled(true);
+    if (ComposeWithWaitCursor() && m_pDoc->m_nDisplayIndex == -1) {
         m_pDoc->UpdateAllViews();
     }
 }

@@ -20,6 +20,10 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
+class QMimeData;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 
 class CCompositionPanel : public QDialog {
     Q_OBJECT
@@ -40,6 +44,13 @@ class CCompositionPanel : public QDialog {
     // Shows the panel, restores it from minimized and activates it.
     void ShowRestore();
 
+    // Opens `paths` as the "開く" button opens the files chosen: each file that cannot be loaded
+    // is named in a message; the last one that loads is displayed and the sources recomposed.
+    void OpenImageFiles(const QStringList& paths);
+    // The local files a drag carries (empty when it carries none): what a drop on the panel or
+    // the main window opens.
+    static QStringList DroppedFiles(const QMimeData* mime);
+
     // The panel stays open: Enter and Esc do nothing (the close box only hides).
     void accept() override {}
     void reject() override {}
@@ -48,11 +59,6 @@ class CCompositionPanel : public QDialog {
     // "印刷(&P)...": the panel has no print command of its own; the main window connects this
     // to the view's print command.
     void printRequested();
-
-  public:
-    // Adds the image files as "開く" does: each that cannot be read is named, the rest are added
-    // in order and the composition is made again.
-    void AddImages(const QStringList& paths);
 
   public slots:
     void OnOpenImages();
@@ -67,6 +73,10 @@ class CCompositionPanel : public QDialog {
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Files dropped on the panel are opened once the drop has finished.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void BuildControls();
@@ -76,6 +86,11 @@ class CCompositionPanel : public QDialog {
     // "↑" and "↓": the selected image changes places with its neighbour above or below.
     enum class Direction { Up, Down };
     void MoveSelectedRow(Direction direction);
+    // Moves source row `from` to row `to` (rows of the list; row 0 is the finished image), as
+    // that many presses of the up or down button would, and recomposes once.
+    void MoveRowTo(int from, int to);
+    // The row an item drag from the list carries; -1 for any other drag.
+    int DraggedRow(const QMimeData* mime) const;
     // Swaps list rows `upper` and `upper` + 1 with their two sources.
     void SwapWithNextRow(int upper);
     bool ComposeWithWaitCursor(bool dropWhenNoSources = false);

@@ -31,6 +31,9 @@ struct Box {
     std::int64_t bottom;
 };
 
+// The least side, in pixels, of a tile of a reduced copy.
+constexpr int kMinReducedTile = 256;
+
 Box Normalized(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
     return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
 }
@@ -54,12 +57,26 @@ std::int64_t RoundUpToBands(std::int64_t extent, int perBand) {
 
 void CTavelinDoc::DrawImage(DeviceContext& dc, int index, int originX, int originY) const {
     const StretchModeGuard stretchMode(dc, COLORONCOLOR);
-
     const ImageSlot* slot = SlotAt(index);
-    const DibImage* image = slot != nullptr ? slot->image : nullptr;
-    if (image == nullptr) {
-        return;
+    if (slot != nullptr && slot->image != nullptr) {
+        DrawTiles(dc, index, *slot->image, true, 1, originX, originY);
     }
+}
+
+void CTavelinDoc::DrawImageAs(DeviceContext& dc, int index, const DibImage& shown, int originX,
+                              int originY) const {
+    const StretchModeGuard stretchMode(dc, COLORONCOLOR);
+    const ImageSlot* slot = SlotAt(index);
+    if (slot != nullptr && slot->image != nullptr) {
+        // A reduced copy can hold only a few pixels per inch: tiles of one inch would be so
+        // small that the calls, not the pixels, would cost the time.
+        DrawTiles(dc, index, shown, false, kMinReducedTile, originX, originY);
+    }
+}
+
+void CTavelinDoc::DrawTiles(DeviceContext& dc, int index, const DibImage& shown, bool wholeBands,
+                            int minTile, int originX, int originY) const {
+    const DibImage* image = &shown;
     const std::int64_t W = image->Width();
     const std::int64_t H = image->Height();
     if (W <= 0 || H <= 0) {
@@ -77,7 +94,9 @@ void CTavelinDoc::DrawImage(DeviceContext& dc, int index, int originX, int origi
     // products are formed in 64 bits; wherever 32 bits suffice the results are the same.
     std::int64_t tileW = (Pw + 1000 * W - 1) / Pw;
     std::int64_t tileH = (Ph + 1000 * H - 1) / Ph;
-    if (index == -1) {
+    tileW = std::max<std::int64_t>(tileW, minTile);
+    tileH = std::max<std::int64_t>(tileH, minTile);
+    if (index == -1 && wholeBands) {
         // Across the lens bands a tile holds whole bands, so no band is split between two draws.
         if (m_settings.lensDirection == kLensVertical) {
             tileW = RoundUpToBands(tileW, m_settings.pixelsPerLens);

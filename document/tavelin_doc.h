@@ -44,6 +44,11 @@ class CTavelinDoc : public CommandTable<CTavelinDoc> {
     // Draws the finished image (index -1) or a source at its physical size, tile by tile.
     // `dc` is in 0.001-inch logical units with y up; origin is subtracted from every destination.
     void DrawImage(DeviceContext& dc, int index, int originX, int originY) const;
+    // Draws `shown` in place of image `index`, over the same physical area and with the same
+    // culling: a reduced copy of that image, for a view that shows it smaller than its pixels.
+    // Its tiles are not cut along the lens bands, which the copy does not keep whole.
+    void DrawImageAs(DeviceContext& dc, int index, const DibImage& shown, int originX,
+                     int originY) const;
 
     // Views. A view registers a callback; UpdateAllViews calls every one of them.
     using ViewCallback = std::function<void()>;
@@ -68,6 +73,10 @@ class CTavelinDoc : public CommandTable<CTavelinDoc> {
     CompositionSettings m_settings;
 
   private:
+    // DrawImage's tiling of `shown` over image `index`'s physical area; `wholeBands` cuts the
+    // finished image's tiles along its lens bands; tiles are at least `minTile` pixels a side.
+    void DrawTiles(DeviceContext& dc, int index, const DibImage& shown, bool wholeBands,
+                   int minTile, int originX, int originY) const;
     void DropFinishedImage();
 
     std::string m_strPathName;

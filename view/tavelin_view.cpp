@@ -2,15 +2,18 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "dialogs/composition_panel.h"
@@ -60,6 +63,8 @@ CTavelinView::CTavelinView(CTavelinDoc* document, QWidget* parent)
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     m_nViewId = m_pDocument->AddView([this] { OnUpdate(); });
     UpdateScrollBars();
 
@@ -107,15 +112,21 @@ void CTavelinView::OnUpdate() {
         height = size.second;
     }
     SetScrollSizes(QSize(std::max(width, 1), std::max(height, 1)));
+    // The displayed image may be another one now: the reduced copy is made afresh, and Fit and
+    // Pixel follow the new image.
+    m_drawing.Invalidate();
+    if (m_zoomMode != ZoomMode::Factor) {
+        ApplyZoomMode(HasSources() ? m_zoomMode : ZoomMode::Factor);
+    }
     // Erase and repaint now, before returning.
     viewport()->repaint();
     emit commandStateChanged();
 }
 
 void CTavelinView::OnDraw(QPainter& painter, const QRect& deviceArea) {
-    PainterDC dc(painter, viewport()->logicalDpiX(), viewport()->logicalDpiY(), deviceArea,
-                 GetScrollPosition());
-    m_pDocument->DrawImage(dc, m_pDocument->m_nDisplayIndex, 0, 0);
+    m_drawing.Draw(painter, *m_pDocument, m_pDocument->m_nDisplayIndex, m_zoom,
+                   viewport()->logicalDpiX(), viewport()->logicalDpiY(), deviceArea,
+                   GetScrollPosition());
 }
 
 void CTavelinView::paintEvent(QPaintEvent* event) {
@@ -140,8 +151,8 @@ void CTavelinView::ScrollToPosition(QPoint logical) {
 
 void CTavelinView::UpdateScrollBars() {
     // What the viewport shows, in logical units.
-    const int visibleW = DeviceToMils(viewport()->width(), viewport()->logicalDpiX());
-    const int visibleH = DeviceToMils(viewport()->height(), viewport()->logicalDpiY());
+    const int visibleW = qRound(viewport()->width() * 1000.0 / ZoomedDpiX());
+    const int visibleH = qRound(viewport()->height() * 1000.0 / ZoomedDpiY());
     // A page is a tenth of the total size and a line a tenth of a page.
     const auto configure = [](QScrollBar* bar, int total, int visible) {
         const int page = std::max(1, total / 10);
@@ -155,7 +166,141 @@ void CTavelinView::UpdateScrollBars() {
 
 void CTavelinView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    if (m_zoomMode == ZoomMode::Fit) {
+        ApplyZoomMode(ZoomMode::Fit);
+    }
     UpdateScrollBars();
+}
+
+double CTavelinView::ZoomedDpiX() const {
+    const int dpi = viewport()->logicalDpiX();
+    return (dpi > 0 ? dpi : 96) * m_zoom;
+}
+
+double CTavelinView::ZoomedDpiY() const {
+    const int dpi = viewport()->logicalDpiY();
+    return (dpi > 0 ? dpi : 96) * m_zoom;
+}
+
+void CTavelinView::SetZoom(double factor, QPoint anchor) {
+    factor = zoom::Clamp(factor);
+    if (factor == m_zoom) {
+        return;
+    }
+    // The logical point under the anchor before and after.
+    const QPointF scroll = GetScrollPosition();
+    const QPointF fixed(scroll.x() + anchor.x() * 1000.0 / ZoomedDpiX(),
+                        scroll.y() + anchor.y() * 1000.0 / ZoomedDpiY());
+    m_zoom = factor;
+    UpdateScrollBars();
+    ScrollToPosition(QPoint(qRound(fixed.x() - anchor.x() * 1000.0 / ZoomedDpiX()),
+                            qRound(fixed.y() - anchor.y() * 1000.0 / ZoomedDpiY())));
+    viewport()->update();
+    emit zoomChanged();
+}
+
+void CTavelinView::SetZoom(double factor) {
+    SetZoom(factor, viewport()->rect().center());
+}
+
+double CTavelinView::ModeFactor() const {
+    const int index = m_pDocument->m_nDisplayIndex;
+    const std::pair<int, int> size = m_pDocument->GetPhysicalSize(index);
+    const ImageSlot* slot = m_pDocument->SlotAt(index);
+    const double dpiX = viewport()->logicalDpiX();
+    const double dpiY = viewport()->logicalDpiY();
+    switch (m_zoomMode) {
+        case ZoomMode::Fit: {
+            // The whole image in the area the viewport has without scroll bars.
+            const QSize area = maximumViewportSize();
+            return zoom::FitFactor(size.first, size.second, area.width(), area.height(), dpiX,
+                                   dpiY);
+        }
+        case ZoomMode::Pixel:
+            return slot != nullptr && slot->image != nullptr
+                       ? zoom::PixelFactor(slot->image->Width(), size.first, dpiX)
+                       : 1.0;
+        case ZoomMode::Factor:
+            break;
+    }
+    return m_zoom;
+}
+
+void CTavelinView::ApplyZoomMode(ZoomMode mode) {
+    m_zoomMode = mode;
+    SetZoom(ModeFactor());
+    if (mode == ZoomMode::Fit) {
+        ScrollToPosition(QPoint());
+    }
+    emit zoomChanged();  // the mode may have changed where the factor did not
+}
+
+void CTavelinView::OnViewZoomFit() {
+    ApplyZoomMode(ZoomMode::Fit);
+}
+
+void CTavelinView::OnViewZoomActual() {
+    m_zoomMode = ZoomMode::Factor;
+    SetZoom(1.0);
+}
+
+void CTavelinView::OnViewZoomPixel() {
+    ApplyZoomMode(ZoomMode::Pixel);
+}
+
+void CTavelinView::OnViewZoomIn() {
+    m_zoomMode = ZoomMode::Factor;
+    SetZoom(zoom::StepIn(m_zoom));
+}
+
+void CTavelinView::OnViewZoomOut() {
+    m_zoomMode = ZoomMode::Factor;
+    SetZoom(zoom::StepOut(m_zoom));
+}
+
+void CTavelinView::dragEnterEvent(QDragEnterEvent* event) {
+    if (HasPanel() && !CCompositionPanel::DroppedFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CTavelinView::dragMoveEvent(QDragMoveEvent* event) {
+    if (HasPanel() && !CCompositionPanel::DroppedFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CTavelinView::dropEvent(QDropEvent* event) {
+    const QStringList paths = CCompositionPanel::DroppedFiles(event->mimeData());
+    if (!HasPanel() || paths.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    // Opened once the drop has returned, as the posted File Open is; a panel destroyed in the
+    // meantime drops it.
+    QPointer<CCompositionPanel> panel(m_pCompositionPanel);
+    QMetaObject::invokeMethod(
+        m_pCompositionPanel,
+        [panel, paths] {
+            if (panel) {
+                panel->OpenImageFiles(paths);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void CTavelinView::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    const int delta = event->angleDelta().y();
+    if (delta != 0) {
+        m_zoomMode = ZoomMode::Factor;
+        const QPoint anchor = event->position().toPoint();
+        SetZoom(delta > 0 ? zoom::StepIn(m_zoom) : zoom::StepOut(m_zoom), anchor);
+    }
+    event->accept();
 }
 
 void CTavelinView::scrollContentsBy(int, int) {
@@ -180,6 +325,11 @@ const std::vector<Command<CTavelinView>>& CTavelinView::Commands() {
         {ID_IMAGE_MOVE_UP, &CTavelinView::OnImageMoveUp, &CTavelinView::HasPanel},
         {ID_IMAGE_MOVE_DOWN, &CTavelinView::OnImageMoveDown, &CTavelinView::HasPanel},
         {ID_VIEW_COMPOSITION_PANEL, &CTavelinView::OnViewCompositionPanel, &CTavelinView::HasPanel},
+        {ID_VIEW_ZOOM_FIT, &CTavelinView::OnViewZoomFit, &CTavelinView::OnUpdateNeedsSources},
+        {ID_VIEW_ZOOM_ACTUAL, &CTavelinView::OnViewZoomActual},
+        {ID_VIEW_ZOOM_PIXEL, &CTavelinView::OnViewZoomPixel, &CTavelinView::OnUpdateNeedsSources},
+        {ID_VIEW_ZOOM_IN, &CTavelinView::OnViewZoomIn},
+        {ID_VIEW_ZOOM_OUT, &CTavelinView::OnViewZoomOut},
     };
     return table;
 }

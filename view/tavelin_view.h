@@ -13,6 +13,7 @@
 
 #include "base/command_target.h"
 #include "view/painter_dc.h"
+#include "view/zoomed_drawing.h"
 
 class CTavelinDoc;
 class CCompositionPanel;
@@ -72,6 +73,24 @@ class CTavelinView : public QAbstractScrollArea, public CommandTable<CTavelinVie
     void OnViewCompositionPanel();
     void OnToolsSizeCalculator();
 
+    // The zoom, a factor over the physical size (1, the default, shows the image at its size on
+    // paper). Fit follows the window's size and Pixel the displayed image until the zoom is
+    // changed otherwise; both need a displayed image.
+    enum class ZoomMode { Factor, Fit, Pixel };
+    double Zoom() const { return m_zoom; }
+    ZoomMode GetZoomMode() const { return m_zoomMode; }
+    // Sets the zoom (clamped to 1/32 .. 32), keeping the image point under `anchor` (viewport
+    // pixels) where it is.
+    void SetZoom(double factor, QPoint anchor);
+    void SetZoom(double factor);  // around the viewport's centre
+    // The reduction of the area-averaged copy the last paint drew (1: none).
+    int DrawnReduction() const { return m_drawing.ReductionInUse(); }
+    void OnViewZoomFit();
+    void OnViewZoomActual();
+    void OnViewZoomPixel();
+    void OnViewZoomIn();
+    void OnViewZoomOut();
+
     // Destroys the composition panel's window; the main frame calls it when it closes, and the
     // destructor when the view goes. The panel's commands do nothing afterwards.
     void OnDestroy();
@@ -101,12 +120,21 @@ class CTavelinView : public QAbstractScrollArea, public CommandTable<CTavelinVie
     // The view has updated from the document: command states and the image shown may have
     // changed.
     void commandStateChanged();
+    // The zoom has changed.
+    void zoomChanged();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Ctrl+wheel zooms around the pointer; the wheel alone scrolls.
+    void wheelEvent(QWheelEvent* event) override;
+    // Image files dropped on the view (the main window's client) are opened by the panel, as
+    // its "開く" opens them.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     bool HasSources() const;
@@ -119,11 +147,20 @@ class CTavelinView : public QAbstractScrollArea, public CommandTable<CTavelinVie
     // The context menu reaches the view and the document.
     CommandRoute ContextMenuRoute();
     void UpdateScrollBars();
+    // The screen's pixels per inch at the current zoom.
+    double ZoomedDpiX() const;
+    double ZoomedDpiY() const;
+    // The factor Fit or Pixel stands for now; the current factor in Factor mode.
+    double ModeFactor() const;
+    void ApplyZoomMode(ZoomMode mode);
     void ShowSaveFailed();
 
     CTavelinDoc* m_pDocument;
     int m_nViewId = 0;
     QSize m_totalLog{1, 1};
+    double m_zoom = 1.0;
+    ZoomMode m_zoomMode = ZoomMode::Factor;
+    ZoomedDrawing m_drawing;
     QPrinter* m_pPrinter = nullptr;
     std::unique_ptr<QPrinter> m_ownPrinter;
 };

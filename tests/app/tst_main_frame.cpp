@@ -3,10 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -20,6 +23,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QtTest>
 
 #include "app/about_dialog.h"
@@ -130,7 +134,13 @@ class TestMainFrame : public QObject {
               {"ID_VIEW_STATUS_BAR", "ｽﾃｰﾀｽ ﾊﾞｰ(&S)"},
               {"ID_VIEW_COMPOSITION_PANEL", "合成パネル(&E)\tCtrl+E"},
               {"", ""},
-              {"ID_VIEW_REFRESH", "再表示(&F)\tF5"}}},
+              {"ID_VIEW_REFRESH", "再表示(&F)\tF5"},
+              {"", ""},
+              {"ID_VIEW_ZOOM_FIT", "ウィンドウに合わせる(&W)"},
+              {"ID_VIEW_ZOOM_ACTUAL", "実寸 (100%)(&A)\tCtrl+0"},
+              {"ID_VIEW_ZOOM_PIXEL", "1 ピクセル = 1 ドット(&D)"},
+              {"ID_VIEW_ZOOM_IN", "拡大(&I)\tCtrl++"},
+              {"ID_VIEW_ZOOM_OUT", "縮小(&O)\tCtrl+-"}}},
             {"ツール(&T)", {{"ID_TOOLS_SIZE_CALCULATOR", "仕上がりサイズと画像サイズの計算(&C)"}}},
             {"ﾍﾙﾌﾟ(&H)", {{"ID_APP_ABOUT", "tavelin のﾊﾞｰｼﾞｮﾝ情報(&A)..."}}},
         };
@@ -158,9 +168,10 @@ class TestMainFrame : public QObject {
         const struct {
             const char* keys;
             int id;
-        } table[] = {{"Ctrl+E", 32783}, {"Ctrl+N", 57600},  {"Ctrl+O", 57601},
-                     {"Ctrl+P", 57607}, {"Ctrl+S", 57603},  {"Ctrl+Down", 32777},
-                     {"F5", 32778},     {"Ctrl+Up", 32776}, {"Ctrl+W", 57602}};
+        } table[] = {{"Ctrl+E", 32783}, {"Ctrl+N", 57600},    {"Ctrl+O", 57601}, {"Ctrl+P", 57607},
+                     {"Ctrl+S", 57603}, {"Ctrl+Down", 32777}, {"F5", 32778},     {"Ctrl+Up", 32776},
+                     {"Ctrl+W", 57602}, {"Ctrl++", 32843},    {"Ctrl+=", 32843}, {"Ctrl+-", 32844},
+                     {"Ctrl+0", 32841}};
         for (const auto& entry : table) {
             QAction* action = frame->FindCommandAction(entry.id);
             QVERIFY2(action != nullptr, entry.keys);
@@ -267,6 +278,135 @@ class TestMainFrame : public QObject {
         QVERIFY(
             pane->x() <
             frame->m_wndStatusBar->findChild<QLabel*>(QStringLiteral("ID_INDICATOR_KANA"))->x());
+    }
+
+    void zoomKeysAndStatusBarPanes() {
+        auto* zoomPane = frame->m_wndStatusBar->findChild<QLabel*>(QStringLiteral("Zoom"));
+        auto* resolution = frame->m_wndStatusBar->findChild<QLabel*>(QStringLiteral("Resolution"));
+        QVERIFY(zoomPane != nullptr && resolution != nullptr);
+        QCOMPARE(zoomPane->text(), QStringLiteral("倍率: 100%"));
+        QCOMPARE(resolution->text(), QString());  // no image
+        AddComposition(*doc);
+        QCOMPARE(resolution->text(), QStringLiteral("解像度: 10 x 10 ppi"));
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        CTavelinView* view = frame->GetActiveView();
+        const struct {
+            Qt::Key key;
+            const char* shown;
+        } keys[] = {{Qt::Key_Equal, "倍率: 150%"}, {Qt::Key_Plus, "倍率: 200%"},
+                    {Qt::Key_Minus, "倍率: 150%"}, {Qt::Key_0, "倍率: 100%"},
+                    {Qt::Key_Minus, "倍率: 67%"},  {Qt::Key_Minus, "倍率: 50%"}};
+        for (const auto& entry : keys) {
+            QTest::keyClick(view, entry.key, Qt::ControlModifier);
+            QCOMPARE(zoomPane->text(), QString::fromUtf8(entry.shown));
+        }
+        // The small steps keep a decimal.
+        view->SetZoom(1.0 / 12);
+        QCOMPARE(zoomPane->text(), QStringLiteral("倍率: 8.3%"));
+        // The panes sit between the displayed image and the lock-key indicators.
+        auto* image = frame->m_wndStatusBar->findChild<QLabel*>(QStringLiteral("DisplayedImage"));
+        auto* kana = frame->m_wndStatusBar->findChild<QLabel*>(QStringLiteral("ID_INDICATOR_KANA"));
+        QVERIFY(image->x() < resolution->x());
+        QVERIFY(resolution->x() < zoomPane->x());
+        QVERIFY(zoomPane->x() < kana->x());
+    }
+
+    void droppedFilesOpenAsOpenWould_data() {
+        QTest::addColumn<bool>("onPanel");
+        QTest::newRow("main window") << false;
+        QTest::newRow("panel") << true;
+    }
+    void droppedFilesOpenAsOpenWould() {
+        QFETCH(bool, onPanel);
+        QTemporaryDir dir;
+        QStringList paths = WriteFrames(dir, {QStringLiteral("a.bmp"), QStringLiteral("b.bmp")});
+        QVERIFY(!paths.isEmpty());
+        const QString broken = dir.filePath(QStringLiteral("broken.bmp"));
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("BM not an image");
+        file.close();
+        paths.insert(1, broken);
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString& path : paths) {
+            urls << QUrl::fromLocalFile(path);
+        }
+        urls << QUrl(QStringLiteral("https://example.com/c.bmp"));  // not a local file: ignored
+        mime.setUrls(urls);
+        Panel()->show();
+        QWidget* target =
+            onPanel ? static_cast<QWidget*>(Panel()) : frame->GetActiveView()->viewport();
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        QVERIFY(drop.isAccepted());
+        QVERIFY(doc->m_sources.empty());  // opened once the drop has returned
+        QTRY_COMPARE(doc->m_sources.size(), std::size_t(2));
+        // The same message as "開く" gives for the file that cannot be loaded, and the last file
+        // that loaded is shown.
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes[0].text, broken + QStringLiteral("を読み込めません"));
+        QCOMPARE(doc->m_nDisplayIndex, 1);
+        QCOMPARE(PanelList()->topLevelItemCount(), 3);
+
+        // A drag without files is refused.
+        QMimeData text;
+        text.setText(QStringLiteral("a.bmp"));
+        QDragEnterEvent refused(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        refused.setAccepted(false);
+        QCoreApplication::sendEvent(target, &refused);
+        QVERIFY(!refused.isAccepted());
+    }
+
+    void draggingARowReordersTheFrames_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");  // -1: below the last row
+        QTest::addColumn<QString>("order");
+        QTest::newRow("down two") << 1 << 3 << QStringLiteral("bca");
+        QTest::newRow("up to the first") << 3 << 1 << QStringLiteral("cab");
+        QTest::newRow("onto the finished row") << 2 << 0 << QStringLiteral("bac");
+        QTest::newRow("below the last row") << 1 << -1 << QStringLiteral("bca");
+        QTest::newRow("onto itself") << 2 << 2 << QStringLiteral("abc");
+    }
+    void draggingARowReordersTheFrames() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, order);
+        QTemporaryDir dir;
+        OpenThroughPanel(WriteFrames(
+            dir, {QStringLiteral("a.bmp"), QStringLiteral("b.bmp"), QStringLiteral("c.bmp")}));
+        Panel()->show();
+        QTreeWidget* list = PanelList();
+        std::unique_ptr<QMimeData> mime(list->model()->mimeData({list->model()->index(from, 0)}));
+        QVERIFY(mime &&
+                mime->hasFormat(QStringLiteral("application/x-qabstractitemmodeldatalist")));
+        QWidget* viewport = list->viewport();
+        const QPoint at = to >= 0 ? list->visualItemRect(list->topLevelItem(to)).center()
+                                  : QPoint(5, viewport->height() - 2);
+        QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &drop);
+        QString names;
+        for (const ImageSlot& slot : doc->m_sources) {
+            names += QFileInfo(QString::fromStdString(slot.path)).baseName();
+        }
+        QCOMPARE(names, order);
+        QCOMPARE(list->topLevelItemCount(), 4);
+        for (int row = 1; row < 4; ++row) {
+            QCOMPARE(list->topLevelItem(row)->text(0),
+                     QStringLiteral("  %1: %2.bmp").arg(row).arg(order.mid(row - 1, 1)));
+        }
+        // The displayed image (c, the last opened) stays displayed wherever it went.
+        QCOMPARE(doc->m_nDisplayIndex, order.indexOf(QLatin1Char('c')));
+        // Not a move for the drag: the list would remove the dragged row when the drag ends.
+        QCOMPARE(drop.dropAction(), Qt::IgnoreAction);
     }
 
     void commandsAreEnabledByWhatHandlesThem() {

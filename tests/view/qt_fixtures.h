@@ -23,6 +23,13 @@ inline DibImage* DibFrom(const QImage& source) {
     return dib;
 }
 
+// An image of one colour.
+inline QImage Filled(int width, int height, QRgb colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
 inline ImageSlot SlotFrom(const QImage& source) {
     ImageSlot slot;
     slot.image = DibFrom(source);

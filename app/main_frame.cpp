@@ -9,9 +9,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "app/language.h"
 #include "app/toolbar_art.h"
 #include "dialogs/composition_panel.h"
 #include "dialogs/field_rules.h"
@@ -69,7 +71,7 @@ QAction* CMainFrame::CreateCommandAction(int id, const QString& text) {
 
 void CMainFrame::CreateMenus() {
     for (const PopupResource& popup : MainMenuResource()) {
-        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(popup.title));
+        QMenu* menu = menuBar()->addMenu(UiText(popup.title));
         // Command states are brought up to date whenever a menu opens.
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
         for (const MenuItemResource& item : popup.items) {
@@ -77,7 +79,20 @@ void CMainFrame::CreateMenus() {
                 menu->addSeparator();
                 continue;
             }
-            QAction* action = CreateCommandAction(item.id, QString::fromUtf8(item.text));
+            if (item.id == ID_VIEW_LANGUAGE) {
+                const PopupResource& languages = LanguageMenuResource();
+                QMenu* submenu = menu->addMenu(UiText(languages.title));
+                submenu->menuAction()->setObjectName(CommandName(ID_VIEW_LANGUAGE));
+                submenu->menuAction()->setData(ID_VIEW_LANGUAGE);
+                connect(submenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+                for (const MenuItemResource& language : languages.items) {
+                    QAction* action = CreateCommandAction(language.id, UiText(language.text));
+                    action->setCheckable(true);
+                    submenu->addAction(action);
+                }
+                continue;
+            }
+            QAction* action = CreateCommandAction(item.id, UiText(item.text));
             if (item.id == ID_VIEW_TOOLBAR || item.id == ID_VIEW_STATUS_BAR) {
                 action->setCheckable(true);
             }
@@ -302,6 +317,10 @@ void CMainFrame::UpdateCommandUI() {
             action->setChecked(!m_wndToolBar->isHidden());
         } else if (id == ID_VIEW_STATUS_BAR && m_wndStatusBar != nullptr) {
             action->setChecked(!m_wndStatusBar->isHidden());
+        } else if (id == ID_VIEW_LANGUAGE_JAPANESE || id == ID_VIEW_LANGUAGE_ENGLISH) {
+            const QSettings settings;
+            const UiLanguage chosen = ChosenLanguage(settings);
+            action->setChecked((id == ID_VIEW_LANGUAGE_ENGLISH) == (chosen == UiLanguage::English));
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "app/about_dialog.h"
+#include "app/language.h"
 #include "app/main_frame.h"
 #include "app/quit_on_signal.h"
 #include "dialogs/composition_panel.h"
@@ -46,9 +47,11 @@ int CTavelinApp::Run() {
 bool CTavelinApp::InitInstance(const QStringList& arguments) {
     // The profile settings live under the organisation key and the application's name.
     QCoreApplication::setOrganizationName(QString::fromLatin1(kRegistryKey));
-    QCoreApplication::setApplicationName(LoadStringResource(IDS_APP_NAME));
+    // The untranslated name: the settings' place must not depend on the language.
+    QCoreApplication::setApplicationName(QString::fromUtf8(ResourceString(IDS_APP_NAME)));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
     m_pProfile = std::make_unique<QSettings>();
+    InstallLanguage(StartupLanguage(*m_pProfile));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(UiText(txt::kCommandLineDescription));
@@ -124,6 +127,8 @@ const std::vector<Command<CTavelinApp>>& CTavelinApp::Commands() {
         {ID_FILE_NEW, &CTavelinApp::OnFileNew},
         {ID_FILE_PRINT_SETUP, &CTavelinApp::OnFilePrintSetup},
         {ID_APP_ABOUT, &CTavelinApp::OnAppAbout},
+        {ID_VIEW_LANGUAGE_JAPANESE, &CTavelinApp::OnViewLanguageJapanese},
+        {ID_VIEW_LANGUAGE_ENGLISH, &CTavelinApp::OnViewLanguageEnglish},
     };
     return table;
 }
@@ -143,4 +148,20 @@ void CTavelinApp::OnFilePrintSetup() {
 void CTavelinApp::OnAppAbout() {
     CAboutDialog dialog(m_pMainFrame.get());
     dialog.exec();
+}
+
+void CTavelinApp::OnViewLanguageJapanese() {
+    ChooseLanguage("ja");
+}
+
+void CTavelinApp::OnViewLanguageEnglish() {
+    ChooseLanguage("en");
+}
+
+void CTavelinApp::ChooseLanguage(const char* code) {
+    m_pProfile->setValue(QString::fromLatin1(kLanguageSetting), QString::fromLatin1(code));
+    m_pProfile->sync();
+    m_pMainFrame->UpdateCommandUI();
+    Ui().MessageBox(m_pMainFrame.get(), LoadStringResource(IDS_LANGUAGE_NEXT_START), AppCaption(),
+                    UiServices::Icon::Information);
 }

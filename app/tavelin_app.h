@@ -43,6 +43,9 @@ class CTavelinApp : public CommandTable<CTavelinApp> {
     void OnFileNew();
     void OnFilePrintSetup();
     void OnAppAbout();
+    // Stores the language to start in next time and tells the user so.
+    void OnViewLanguageJapanese();
+    void OnViewLanguageEnglish();
 
     CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
     CTavelinDoc* GetDocument() const { return m_pDocument.get(); }
@@ -50,6 +53,8 @@ class CTavelinApp : public CommandTable<CTavelinApp> {
     QSettings* GetProfile() const { return m_pProfile.get(); }
 
   private:
+    void ChooseLanguage(const char* code);
+
     std::unique_ptr<QtUiServices> m_pOwnUi;
     std::unique_ptr<QSettings> m_pProfile;
     std::unique_ptr<QPrinter> m_pPrinter;

@@ -88,6 +88,11 @@ const StringEntry kStringTable[] = {
     {61449, TAVELIN_TR_NOOP("StringTable", "仕上がりイメージ")},
     {61450, TAVELIN_TR_NOOP("StringTable", "倍率: %1%")},
     {61451, TAVELIN_TR_NOOP("StringTable", "解像度: %1 x %2 ppi")},
+    {61452, TAVELIN_TR_NOOP("StringTable",
+                            "表示言語は次回の起動から変わります。\n"
+                            "The language changes at the next start.")},
+    {32851, TAVELIN_TR_NOOP("StringTable", "次回の起動から日本語で表示\n日本語")},
+    {32852, TAVELIN_TR_NOOP("StringTable", "次回の起動から英語で表示\n英語")},
 };
 
 const std::map<int, const char*>& StringMap() {
@@ -136,6 +141,9 @@ const NameEntry kCommandNames[] = {
     {ID_VIEW_ZOOM_PIXEL, "ID_VIEW_ZOOM_PIXEL"},
     {ID_VIEW_ZOOM_IN, "ID_VIEW_ZOOM_IN"},
     {ID_VIEW_ZOOM_OUT, "ID_VIEW_ZOOM_OUT"},
+    {ID_VIEW_LANGUAGE, "ID_VIEW_LANGUAGE"},
+    {ID_VIEW_LANGUAGE_JAPANESE, "ID_VIEW_LANGUAGE_JAPANESE"},
+    {ID_VIEW_LANGUAGE_ENGLISH, "ID_VIEW_LANGUAGE_ENGLISH"},
 };
 
 }  // namespace
@@ -188,6 +196,8 @@ const std::vector<PopupResource>& MainMenuResource() {
              {ID_VIEW_ZOOM_PIXEL, TAVELIN_TR_NOOP("Menu", "1 ピクセル = 1 ドット(&D)"), false},
              {ID_VIEW_ZOOM_IN, TAVELIN_TR_NOOP("Menu", "拡大(&I)\tCtrl++"), false},
              {ID_VIEW_ZOOM_OUT, TAVELIN_TR_NOOP("Menu", "縮小(&O)\tCtrl+-"), false},
+             {0, nullptr, false},
+             {ID_VIEW_LANGUAGE, nullptr, false},
          }},
         {TAVELIN_TR_NOOP("Menu", "ツール(&T)"),
          {
@@ -214,6 +224,17 @@ const PopupResource& ContextMenuResource() {
             {0, nullptr, false},
             {ID_FILE_PRINT, TAVELIN_TR_NOOP("Menu", "印刷(&P)..."), false},
             {ID_FILE_PRINT_PREVIEW, TAVELIN_TR_NOOP("Menu", "印刷プレビュー(&R)"), false},
+        }};
+    return menu;
+}
+
+const PopupResource& LanguageMenuResource() {
+    // Each language is named in itself, so that either can be found whatever the menus show.
+    static const PopupResource menu = {
+        TAVELIN_TR_NOOP("Menu", "言語 / Language(&L)"),
+        {
+            {ID_VIEW_LANGUAGE_JAPANESE, TAVELIN_TR_NOOP("Menu", "日本語"), false},
+            {ID_VIEW_LANGUAGE_ENGLISH, TAVELIN_TR_NOOP("Menu", "English"), false},
         }};
     return menu;
 }

@@ -48,6 +48,11 @@ constexpr int ID_VIEW_ZOOM_ACTUAL = 32841;  // the physical size, 100 %
 constexpr int ID_VIEW_ZOOM_PIXEL = 32842;   // one image pixel to one screen pixel
 constexpr int ID_VIEW_ZOOM_IN = 32843;
 constexpr int ID_VIEW_ZOOM_OUT = 32844;
+// The language of the user interface, applied at the next start. ID_VIEW_LANGUAGE marks where
+// the main menu holds the language submenu.
+constexpr int ID_VIEW_LANGUAGE = 32850;
+constexpr int ID_VIEW_LANGUAGE_JAPANESE = 32851;
+constexpr int ID_VIEW_LANGUAGE_ENGLISH = 32852;
 
 // Status bar indicators.
 constexpr int ID_INDICATOR_EXT = 59136;
@@ -68,6 +73,8 @@ constexpr int IDS_FINISHED_IMAGE = 61449;   // the finished image's name in that
 // The status bar's panes of the view's zoom and of the displayed image's resolution.
 constexpr int IDS_ZOOM_PANE = 61450;        // "%1" the zoom in percent
 constexpr int IDS_RESOLUTION_PANE = 61451;  // "%1" x "%2" pixels per inch
+// Told after a language is chosen, in both languages.
+constexpr int IDS_LANGUAGE_NEXT_START = 61452;
 
 // The text of a string-table entry (UTF-8); null for an unknown id. In a command's string the
 // part before "\n" is the status-bar prompt and the part after it the tooltip.
@@ -89,6 +96,8 @@ struct PopupResource {
 // single popup is titled "TAVELIN").
 const std::vector<PopupResource>& MainMenuResource();
 const PopupResource& ContextMenuResource();
+// The language submenu, placed where the main menu has an item ID_VIEW_LANGUAGE.
+const PopupResource& LanguageMenuResource();
 
 // The accelerator table, in table order.
 struct AcceleratorResource {

@@ -31,8 +31,6 @@ namespace {
 constexpr int kDialogWidth = 278;
 constexpr int kDialogHeight = 203;
 
-const QString kOpenFilter = UiText(txt::kOpenFilter);
-
 // The background of the panel window's device context: the composite's unused area is white.
 constexpr std::uint32_t kWindowBackground = 0x00FFFFFF;
 
@@ -100,7 +98,7 @@ void CCompositionPanel::BuildControls() {
     m_display = t.Button(UiText(txt::kDisplayButton), dlg::kDisplay, 100, 108, 24, 12);
     t.Label(UiText(txt::kSourceCountLabel), 8, 148, 48, 8);
     m_sourceCount = t.Edit(dlg::kSourceCount, 60, 148, 36, 12, 0, true, true);
-    t.Label(UiText(txt::kSheets), 100, 148, 8, 8);
+    t.Label(UiText(txt::kSheets), 100, 148, 26, 8);
     t.Label(UiText(txt::kMaxWidthLabel), 8, 164, 48, 8);
     m_maxWidth = t.Edit(dlg::kMaxWidth, 60, 164, 36, 12, 0, true, true);
     t.Label(UiText(txt::kPixels), 100, 164, 26, 8);
@@ -347,7 +345,8 @@ bool CCompositionPanel::ComposeWithWaitCursor(bool dropWhenNoSources) {
 }
 
 void CCompositionPanel::OnOpenImages() {
-    const UiServices::FileDialogResult chosen = Ui().GetOpenFileNames(this, kOpenFilter);
+    const UiServices::FileDialogResult chosen =
+        Ui().GetOpenFileNames(this, UiText(txt::kOpenFilter));
     if (!chosen.accepted) {
         return;
     }

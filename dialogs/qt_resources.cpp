@@ -1,8 +1,35 @@
 #include "dialogs/qt_resources.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// The translation contexts of base/resources.cpp. A resource text reaches the Qt layer without
+// its context, so each is tried in turn; a text shared by two contexts carries the same
+// translation in both.
+const char* const kContexts[] = {
+    "StringTable",  "Menu",         "Units",        "CCompositionPanel", "CSizeCalculatorDialog",
+    "CTavelinView", "CJobCommands", "CAboutDialog", "CTavelinApp",
+};
+
+}  // namespace
+
+QString TranslateResource(const char* text) {
+    if (text == nullptr) {
+        return QString();
+    }
+    const QString source = QString::fromUtf8(text);
+    for (const char* context : kContexts) {
+        const QString translated = QCoreApplication::translate(context, text);
+        if (translated != source) {
+            return translated;
+        }
+    }
+    return source;
+}
+
 QString LoadStringResource(int id) {
-    const char* text = ResourceString(id);
-    return text == nullptr ? QString() : QString::fromUtf8(text);
+    return TranslateResource(ResourceString(id));
 }
 
 QString CommandPrompt(int id) {

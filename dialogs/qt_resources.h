@@ -6,6 +6,9 @@
 
 #include "base/resources.h"
 
+// A text of base/resources.h (UTF-8, as every text there is) in the user's language: the installed
+// translation if there is one, else the Japanese source text. Empty for null.
+QString TranslateResource(const char* text);
 // The text of a string-table entry; empty for an unknown id.
 QString LoadStringResource(int id);
 // The status-bar prompt (before "\n") and the tooltip (after it) of a command's string.
@@ -20,7 +23,7 @@ inline QString AppCaption() {
     return LoadStringResource(IDS_APP_NAME);
 }
 
-// One of the texts of base/resources.h (UTF-8, as every text there is).
+// One of the texts of base/resources.h, translated.
 inline QString UiText(const char* text) {
-    return QString::fromUtf8(text);
+    return TranslateResource(text);
 }

@@ -26,6 +26,8 @@ run_packages=(
     libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev
     # Qt 6 (Widgets, PrintSupport; its CMake files include Test) and its platform plugins
     qt6-base-dev qt6-qpa-plugins
+    # translations: lupdate and lrelease at build time, and Qt's own texts in Japanese
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     # a font with Japanese glyphs, so the user interface never shows empty boxes
     fonts-ipafont-gothic
 )

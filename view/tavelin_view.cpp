@@ -536,13 +536,13 @@ CommandRoute CTavelinView::ContextMenuRoute() {
 QMenu* CTavelinView::CreateContextMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
     const PopupResource& resource = ContextMenuResource();
-    menu->setTitle(QString::fromUtf8(resource.title));
+    menu->setTitle(UiText(resource.title));
     for (const MenuItemResource& item : resource.items) {
         if (item.id == 0) {
             menu->addSeparator();
             continue;
         }
-        QAction* action = menu->addAction(QString::fromUtf8(item.text));
+        QAction* action = menu->addAction(UiText(item.text));
         action->setObjectName(CommandName(item.id));
         action->setData(item.id);
         action->setStatusTip(CommandPrompt(item.id));

@@ -140,7 +140,9 @@ class TestMainFrame : public QObject {
               {"ID_VIEW_ZOOM_ACTUAL", "実寸 (100%)(&A)\tCtrl+0"},
               {"ID_VIEW_ZOOM_PIXEL", "1 ピクセル = 1 ドット(&D)"},
               {"ID_VIEW_ZOOM_IN", "拡大(&I)\tCtrl++"},
-              {"ID_VIEW_ZOOM_OUT", "縮小(&O)\tCtrl+-"}}},
+              {"ID_VIEW_ZOOM_OUT", "縮小(&O)\tCtrl+-"},
+              {"", ""},
+              {"ID_VIEW_LANGUAGE", "言語 / Language(&L)"}}},
             {"ツール(&T)", {{"ID_TOOLS_SIZE_CALCULATOR", "仕上がりサイズと画像サイズの計算(&C)"}}},
             {"ﾍﾙﾌﾟ(&H)", {{"ID_APP_ABOUT", "tavelin のﾊﾞｰｼﾞｮﾝ情報(&A)..."}}},
         };

@@ -21,6 +21,11 @@ std::set<int> CommandsInTables() {
     for (const MenuItemResource& item : ContextMenuResource().items) {
         ids.insert(item.id);
     }
+    // The language submenu stands in the main menu as ID_VIEW_LANGUAGE, which is no command.
+    ids.erase(ID_VIEW_LANGUAGE);
+    for (const MenuItemResource& item : LanguageMenuResource().items) {
+        ids.insert(item.id);
+    }
     for (const AcceleratorResource& accelerator : AcceleratorTable()) {
         ids.insert(accelerator.id);
     }

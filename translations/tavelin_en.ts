@@ -4,22 +4,22 @@
 <context>
     <name>CAboutDialog</name>
     <message>
-        <location filename="../base/resources.cpp" line="348"/>
+        <location filename="../base/resources.cpp" line="349"/>
         <source>tavelinのﾊﾞｰｼﾞｮﾝ情報</source>
         <translation>About tavelin</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="349"/>
+        <location filename="../base/resources.cpp" line="350"/>
         <source>tavelin Version 1.0</source>
         <translation>tavelin Version 1.0</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="351"/>
+        <location filename="../base/resources.cpp" line="352"/>
         <source>レンチキュラー印刷用の画像合成ソフトウェア</source>
         <translation>Image composition for lenticular prints</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="352"/>
+        <location filename="../base/resources.cpp" line="353"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
@@ -27,139 +27,139 @@
 <context>
     <name>CCompositionPanel</name>
     <message>
-        <location filename="../base/resources.cpp" line="278"/>
+        <location filename="../base/resources.cpp" line="279"/>
         <source>合成パネル</source>
         <translation>Composition Panel</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="279"/>
+        <location filename="../base/resources.cpp" line="280"/>
         <source>画像ファイル|*.bmp; *.jpg; *.jpeg; *.png|全てのファイル|*.*||</source>
         <translation>Image files|*.bmp; *.jpg; *.jpeg; *.png|All files|*.*||</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="281"/>
+        <location filename="../base/resources.cpp" line="282"/>
         <source>画像</source>
         <translation>Images</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="282"/>
+        <location filename="../base/resources.cpp" line="283"/>
         <source>開く</source>
         <translation>Open</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="283"/>
+        <location filename="../base/resources.cpp" line="284"/>
         <source>閉じる</source>
         <translation>Close</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="284"/>
+        <location filename="../base/resources.cpp" line="285"/>
         <source>↑</source>
         <translation>↑</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="285"/>
+        <location filename="../base/resources.cpp" line="286"/>
         <source>↓</source>
         <translation>↓</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="286"/>
+        <location filename="../base/resources.cpp" line="287"/>
         <source>表示</source>
         <translation>Show</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="287"/>
+        <location filename="../base/resources.cpp" line="288"/>
         <source>画像枚数</source>
         <translation>Images</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="288"/>
+        <location filename="../base/resources.cpp" line="289"/>
         <source>枚</source>
         <translation>images</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="289"/>
+        <location filename="../base/resources.cpp" line="290"/>
         <source>画像の最大幅</source>
         <translation>Max width</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="290"/>
+        <location filename="../base/resources.cpp" line="291"/>
         <source>画像の最大高さ</source>
         <translation>Max height</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="291"/>
+        <location filename="../base/resources.cpp" line="292"/>
         <source>合成</source>
         <translation>Composition</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="293"/>
+        <location filename="../base/resources.cpp" line="294"/>
         <source>レンズの方向(&amp;E)</source>
         <translation>L&amp;ens direction</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="295"/>
+        <location filename="../base/resources.cpp" line="296"/>
         <source>レンズあたりの
 ピクセル数(&amp;F)</source>
         <translation>Pixels per
 lens (&amp;F)</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="296"/>
+        <location filename="../base/resources.cpp" line="297"/>
         <source>レンズの幅(&amp;L)</source>
         <translation>&amp;Lens pitch</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="297"/>
+        <location filename="../base/resources.cpp" line="298"/>
         <source>仕上がり幅(&amp;W)</source>
         <translation>Print &amp;width</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="298"/>
+        <location filename="../base/resources.cpp" line="299"/>
         <source>仕上がり高(&amp;G)</source>
         <translation>Print hei&amp;ght</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="299"/>
+        <location filename="../base/resources.cpp" line="300"/>
         <source>画像の縦横比を保持(&amp;K)</source>
         <translation>&amp;Keep aspect ratio</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="300"/>
+        <location filename="../base/resources.cpp" line="301"/>
         <source>リセット(&amp;R)</source>
         <translation>&amp;Reset</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="301"/>
+        <location filename="../base/resources.cpp" line="302"/>
         <source>適用(&amp;A)</source>
         <translation>&amp;Apply</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="302"/>
+        <location filename="../base/resources.cpp" line="303"/>
         <source>印刷(&amp;P)...</source>
         <translation>&amp;Print...</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="303"/>
+        <location filename="../base/resources.cpp" line="304"/>
         <source>ファイル名</source>
         <translation>File name</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="304"/>
+        <location filename="../base/resources.cpp" line="305"/>
         <source>画像幅(ピクセル)</source>
         <translation>Width (pixels)</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="305"/>
+        <location filename="../base/resources.cpp" line="306"/>
         <source>画像高さ(ピクセル)</source>
         <translation>Height (pixels)</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="306"/>
+        <location filename="../base/resources.cpp" line="307"/>
         <source>(仕上がりイメージ)</source>
         <translation>(finished image)</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="307"/>
+        <location filename="../base/resources.cpp" line="308"/>
         <source>を読み込めません</source>
         <translation> cannot be read</translation>
     </message>
@@ -167,33 +167,33 @@ lens (&amp;F)</translation>
 <context>
     <name>CJobCommands</name>
     <message>
-        <location filename="../base/resources.cpp" line="337"/>
+        <location filename="../base/resources.cpp" line="338"/>
         <source>tavelin ジョブ(*.tavelin)|*.tavelin|全てのファイル|*.*||</source>
         <translation>tavelin jobs (*.tavelin)|*.tavelin|All files|*.*||</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="338"/>
+        <location filename="../base/resources.cpp" line="339"/>
         <source>ジョブを開けません。
 </source>
         <translation>Cannot open the job.
 </translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="339"/>
+        <location filename="../base/resources.cpp" line="340"/>
         <source>ジョブを保存できません。
 </source>
         <translation>Cannot save the job.
 </translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="341"/>
+        <location filename="../base/resources.cpp" line="342"/>
         <source>次の画像を読み込めませんでした (移動または削除されたか、壊れています)。残りの画像は開きました。
 </source>
         <translation>These images could not be read (moved, deleted or damaged). The other images were opened.
 </translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="345"/>
+        <location filename="../base/resources.cpp" line="346"/>
         <source>ジョブは最後の保存から変更されています。保存しますか?</source>
         <translation>The job has changed since it was last saved. Save it?</translation>
     </message>
@@ -201,62 +201,62 @@ lens (&amp;F)</translation>
 <context>
     <name>CSizeCalculatorDialog</name>
     <message>
-        <location filename="../base/resources.cpp" line="311"/>
+        <location filename="../base/resources.cpp" line="312"/>
         <source>仕上がりサイズと画像サイズの計算</source>
         <translation>Print Size and Image Size</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="312"/>
+        <location filename="../base/resources.cpp" line="313"/>
         <source>レンズ</source>
         <translation>Lens</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="314"/>
+        <location filename="../base/resources.cpp" line="315"/>
         <source>レンズの目幅</source>
         <translation>Lens pitch</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="316"/>
+        <location filename="../base/resources.cpp" line="317"/>
         <source>レンズの方向</source>
         <translation>Direction</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="318"/>
+        <location filename="../base/resources.cpp" line="319"/>
         <source>レンズあたり</source>
         <translation>Per lens</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="319"/>
+        <location filename="../base/resources.cpp" line="320"/>
         <source>仕上がりサイズ</source>
         <translation>Print size</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="320"/>
+        <location filename="../base/resources.cpp" line="321"/>
         <source>合成元画像のサイズ</source>
         <translation>Source image size</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="321"/>
+        <location filename="../base/resources.cpp" line="322"/>
         <source>幅</source>
         <translation>W</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="322"/>
+        <location filename="../base/resources.cpp" line="323"/>
         <source>高さ</source>
         <translation>H</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="323"/>
+        <location filename="../base/resources.cpp" line="324"/>
         <source>→</source>
         <translation>→</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="324"/>
+        <location filename="../base/resources.cpp" line="325"/>
         <source>←</source>
         <translation>←</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="325"/>
+        <location filename="../base/resources.cpp" line="326"/>
         <source>閉じる(&amp;X)</source>
         <translation>Close (&amp;X)</translation>
     </message>
@@ -264,22 +264,22 @@ lens (&amp;F)</translation>
 <context>
     <name>CTavelinApp</name>
     <message>
-        <location filename="../base/resources.cpp" line="356"/>
+        <location filename="../base/resources.cpp" line="357"/>
         <source>tavelin: lenticular image composition</source>
         <translation>tavelin: lenticular image composition</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="357"/>
+        <location filename="../base/resources.cpp" line="358"/>
         <source>Print the composition directly to the default printer, then exit.</source>
         <translation>Print the composition directly to the default printer, then exit.</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="360"/>
+        <location filename="../base/resources.cpp" line="361"/>
         <source>A job (.tavelin) to open, or image files to add as frames.</source>
         <translation>A job (.tavelin) to open, or image files to add as frames.</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="361"/>
+        <location filename="../base/resources.cpp" line="362"/>
         <source>[file...]</source>
         <translation>[file...]</translation>
     </message>
@@ -287,19 +287,19 @@ lens (&amp;F)</translation>
 <context>
     <name>CTavelinView</name>
     <message>
-        <location filename="../base/resources.cpp" line="328"/>
+        <location filename="../base/resources.cpp" line="329"/>
         <source>ビットマップ(*.bmp)|*.bmp|PNGファイル(*.png)|*.png|JPEGファイル(*.jpg)|*.jpg; *.jpeg||</source>
         <translation>Bitmap (*.bmp)|*.bmp|PNG file (*.png)|*.png|JPEG file (*.jpg)|*.jpg; *.jpeg||</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="332"/>
+        <location filename="../base/resources.cpp" line="333"/>
         <source> は既に存在します。
 上書きしますか?</source>
         <translation> already exists.
 Do you want to replace it?</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="333"/>
+        <location filename="../base/resources.cpp" line="334"/>
         <source>印刷を開始できませんでした。</source>
         <translation>Printing could not be started.</translation>
     </message>
@@ -307,171 +307,171 @@ Do you want to replace it?</translation>
 <context>
     <name>Menu</name>
     <message>
-        <location filename="../base/resources.cpp" line="166"/>
+        <location filename="../base/resources.cpp" line="167"/>
         <source>ﾌｧｲﾙ(&amp;F)</source>
         <translation>&amp;File</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="168"/>
+        <location filename="../base/resources.cpp" line="169"/>
         <source>新規作成(&amp;N)	Ctrl+N</source>
         <translation>&amp;New	Ctrl+N</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="169"/>
-        <location filename="../base/resources.cpp" line="221"/>
+        <location filename="../base/resources.cpp" line="170"/>
+        <location filename="../base/resources.cpp" line="222"/>
         <source>開く(&amp;O)...	Ctrl+O</source>
         <translation>&amp;Open...	Ctrl+O</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="170"/>
-        <location filename="../base/resources.cpp" line="222"/>
+        <location filename="../base/resources.cpp" line="171"/>
+        <location filename="../base/resources.cpp" line="223"/>
         <source>閉じる(&amp;C)	Ctrl+W</source>
         <translation>&amp;Close	Ctrl+W</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="171"/>
+        <location filename="../base/resources.cpp" line="172"/>
         <source>上書き保存(&amp;S)	Ctrl+S</source>
         <translation>&amp;Save	Ctrl+S</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="172"/>
+        <location filename="../base/resources.cpp" line="173"/>
         <source>名前を付けて保存(&amp;A)...</source>
         <translation>Save &amp;As...</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="174"/>
+        <location filename="../base/resources.cpp" line="175"/>
         <source>ジョブを開く(&amp;J)...</source>
         <translation>Open &amp;Job...</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="175"/>
+        <location filename="../base/resources.cpp" line="176"/>
         <source>ジョブを保存(&amp;B)...</source>
         <translation>Save Jo&amp;b...</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="177"/>
+        <location filename="../base/resources.cpp" line="178"/>
         <source>印刷(&amp;P)...	Ctrl+P</source>
         <translation>&amp;Print...	Ctrl+P</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="178"/>
+        <location filename="../base/resources.cpp" line="179"/>
         <source>印刷ﾌﾟﾚﾋﾞｭｰ(&amp;V)</source>
         <translation>Print Pre&amp;view</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="179"/>
+        <location filename="../base/resources.cpp" line="180"/>
         <source>ﾌﾟﾘﾝﾀの設定(&amp;R)...</source>
         <translation>P&amp;rint Setup...</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="181"/>
+        <location filename="../base/resources.cpp" line="182"/>
         <source>最近使ったﾌｧｲﾙ</source>
         <translation>Recent File</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="183"/>
+        <location filename="../base/resources.cpp" line="184"/>
         <source>ｱﾌﾟﾘｹｰｼｮﾝの終了(&amp;X)</source>
         <translation>E&amp;xit</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="185"/>
+        <location filename="../base/resources.cpp" line="186"/>
         <source>表示(&amp;V)</source>
         <translation>&amp;View</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="187"/>
+        <location filename="../base/resources.cpp" line="188"/>
         <source>ﾂｰﾙ ﾊﾞｰ(&amp;T)</source>
         <translation>&amp;Toolbar</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="188"/>
+        <location filename="../base/resources.cpp" line="189"/>
         <source>ｽﾃｰﾀｽ ﾊﾞｰ(&amp;S)</source>
         <translation>&amp;Status Bar</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="189"/>
-        <location filename="../base/resources.cpp" line="218"/>
+        <location filename="../base/resources.cpp" line="190"/>
+        <location filename="../base/resources.cpp" line="219"/>
         <source>合成パネル(&amp;E)	Ctrl+E</source>
         <translation>Composition Pan&amp;el	Ctrl+E</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="191"/>
-        <location filename="../base/resources.cpp" line="219"/>
+        <location filename="../base/resources.cpp" line="192"/>
+        <location filename="../base/resources.cpp" line="220"/>
         <source>再表示(&amp;F)	F5</source>
         <translation>Re&amp;fresh	F5</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="193"/>
+        <location filename="../base/resources.cpp" line="194"/>
         <source>ウィンドウに合わせる(&amp;W)</source>
         <translation>Fit to &amp;Window</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="194"/>
+        <location filename="../base/resources.cpp" line="195"/>
         <source>実寸 (100%)(&amp;A)	Ctrl+0</source>
         <translation>&amp;Actual Size (100%)	Ctrl+0</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="195"/>
+        <location filename="../base/resources.cpp" line="196"/>
         <source>1 ピクセル = 1 ドット(&amp;D)</source>
         <translation>1 Pixel = 1 &amp;Dot</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="196"/>
+        <location filename="../base/resources.cpp" line="197"/>
         <source>拡大(&amp;I)	Ctrl++</source>
         <translation>Zoom &amp;In	Ctrl++</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="197"/>
+        <location filename="../base/resources.cpp" line="198"/>
         <source>縮小(&amp;O)	Ctrl+-</source>
         <translation>Zoom &amp;Out	Ctrl+-</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="201"/>
+        <location filename="../base/resources.cpp" line="202"/>
         <source>ツール(&amp;T)</source>
         <translation>&amp;Tools</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="204"/>
+        <location filename="../base/resources.cpp" line="205"/>
         <source>仕上がりサイズと画像サイズの計算(&amp;C)</source>
         <translation>&amp;Calculate Print Size and Image Size...</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="206"/>
+        <location filename="../base/resources.cpp" line="207"/>
         <source>ﾍﾙﾌﾟ(&amp;H)</source>
         <translation>&amp;Help</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="208"/>
+        <location filename="../base/resources.cpp" line="209"/>
         <source>tavelin のﾊﾞｰｼﾞｮﾝ情報(&amp;A)...</source>
         <translation>&amp;About tavelin...</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="216"/>
+        <location filename="../base/resources.cpp" line="217"/>
         <source>TAVELIN</source>
         <translation>TAVELIN</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="224"/>
+        <location filename="../base/resources.cpp" line="225"/>
         <source>印刷(&amp;P)...</source>
         <translation>&amp;Print...</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="225"/>
+        <location filename="../base/resources.cpp" line="226"/>
         <source>印刷プレビュー(&amp;R)</source>
         <translation>P&amp;rint Preview</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="233"/>
+        <location filename="../base/resources.cpp" line="234"/>
         <source>言語 / Language(&amp;L)</source>
         <translation>&amp;Language</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="235"/>
+        <location filename="../base/resources.cpp" line="236"/>
         <source>日本語</source>
         <translation>日本語</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="236"/>
+        <location filename="../base/resources.cpp" line="237"/>
         <source>English</source>
         <translation>English</translation>
     </message>
@@ -863,37 +863,37 @@ English</translation>
 <context>
     <name>Units</name>
     <message>
-        <location filename="../base/resources.cpp" line="269"/>
+        <location filename="../base/resources.cpp" line="270"/>
         <source>mm</source>
         <translation>mm</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="270"/>
+        <location filename="../base/resources.cpp" line="271"/>
         <source>cm</source>
         <translation>cm</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="271"/>
+        <location filename="../base/resources.cpp" line="272"/>
         <source>インチ</source>
         <translation>inch</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="272"/>
+        <location filename="../base/resources.cpp" line="273"/>
         <source>ピクセル</source>
         <translation>pixels</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="273"/>
+        <location filename="../base/resources.cpp" line="274"/>
         <source>LPI</source>
         <translation>LPI</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="274"/>
+        <location filename="../base/resources.cpp" line="275"/>
         <source>縦ライン</source>
         <translation>Vertical</translation>
     </message>
     <message>
-        <location filename="../base/resources.cpp" line="275"/>
+        <location filename="../base/resources.cpp" line="276"/>
         <source>横ライン</source>
         <translation>Horizontal</translation>
     </message>

@@ -128,7 +128,7 @@ class TestEnglish : public QObject {
         InstallLanguage(UiLanguage::Japanese);
     }
 
-    void noJapaneseLeftInTheWindow() {
+    void noJapaneseLeftAndNoLabelClipped() {
         QStringList found;
         for (const QAction* popup : frame->menuBar()->actions()) {
             CollectMenu(popup->text(), popup->menu(), found);

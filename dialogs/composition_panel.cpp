@@ -34,14 +34,6 @@ constexpr int kDialogHeight = 203;
 // The background of the panel window's device context: the composite's unused area is white.
 constexpr std::uint32_t kWindowBackground = 0x00FFFFFF;
 
-// Paths are bytes on this system; the dialogs show them in the user's file-name encoding.
-std::string PathBytes(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-QString PathText(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
 // The image list: a report list whose double click anywhere, empty space included, is reported.
 class ImageListWidget : public QTreeWidget {
   public:

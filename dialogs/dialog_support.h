@@ -9,6 +9,7 @@
 #include <QString>
 #include <QValidator>
 #include <functional>
+#include <string>
 
 #include "dialogs/qt_resources.h"
 
@@ -20,6 +21,10 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 class UiServices;
+
+// Paths are bytes on this system; the dialogs show them in the user's file-name encoding.
+std::string PathBytes(const QString& path);
+QString PathText(const std::string& bytes);
 
 namespace dlg {
 

@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string PathBytes(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-QString PathText(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
 bool SameJob(const printready::Job& a, const printready::Job& b) {
     return a.frames == b.frames && a.panel == b.panel;
 }

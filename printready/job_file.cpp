@@ -19,18 +19,6 @@ constexpr const char* kFirstLine = "# tavelin job 1";
 // A job with thousands of frames stays far below this.
 constexpr std::size_t kMaxJobBytes = 4 * 1024 * 1024;
 
-std::string Shortest(double value) {
-    char text[64];
-    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
-
-bool ReadNumber(const std::string& text, double& value) {
-    const char* last = text.data() + text.size();
-    const std::from_chars_result result = std::from_chars(text.data(), last, value);
-    return !text.empty() && result.ec == std::errc() && result.ptr == last && std::isfinite(value);
-}
-
 // A path as a value: the characters the line's reading would lose become %XX.
 std::string EncodePath(const std::string& path) {
     static const char kHex[] = "0123456789ABCDEF";
@@ -68,7 +56,7 @@ bool DecodePath(const std::string& text, std::string& path) {
 }
 
 std::string SizeText(double value, int unit) {
-    return Shortest(value) + UnitName(unit);
+    return ProfileNumberText(value) + UnitName(unit);
 }
 
 // "100mm", "0in": a panel size with its unit; 0 keeps the unit chosen.
@@ -167,7 +155,7 @@ bool ParseJob(const std::string& text, const std::string& folder, Job& job, Prof
             (key == "frame" ? read.frames.emplace_back() : read.exportSettings.output) =
                 Resolve(folder, path);
         } else if (key == "panel-pitch") {
-            if (!ReadNumber(value, panel.pitch) || !PitchInHardRange(panel.pitch)) {
+            if (!ReadProfileNumber(value, panel.pitch) || !PitchInHardRange(panel.pitch)) {
                 return {true, bad + "is not a lens pitch from 1 to 250"};
             }
         } else if (key == "panel-pixels-per-lens") {
@@ -237,7 +225,7 @@ std::string FormatJob(const Job& job, const std::string& path) {
         line("frame", EncodePath(RelativeWhereBelow(folder, frame)));
     }
     const JobPanel& panel = job.panel;
-    line("panel-pitch", Shortest(panel.pitch));
+    line("panel-pitch", ProfileNumberText(panel.pitch));
     line("panel-pixels-per-lens", std::to_string(panel.pixelsPerLens));
     line("panel-direction", panel.direction == kLensHorizontal ? "horizontal" : "vertical");
     line("panel-width", SizeText(panel.finishedWidth, panel.widthUnit));
@@ -245,7 +233,7 @@ std::string FormatJob(const Job& job, const std::string& path) {
     const JobExport& out = job.exportSettings;
     text += FormatProfileKeys(out.lens);
     const auto size = [](const ProfileLength& length) {
-        return Shortest(length.value) + length.unit;
+        return ProfileNumberText(length.value) + length.unit;
     };
     if (out.width) {
         line("width", size(*out.width));

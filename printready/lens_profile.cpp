@@ -25,13 +25,6 @@ std::string Trim(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// A decimal number with "." whatever the locale; the whole text, finite.
-bool ReadNumber(const std::string& text, double& value) {
-    const char* last = text.data() + text.size();
-    const std::from_chars_result result = std::from_chars(text.data(), last, value);
-    return !text.empty() && result.ec == std::errc() && result.ptr == last && std::isfinite(value);
-}
-
 bool ReadWhole(const std::string& text, int low, int high, int& value) {
     const char* last = text.data() + text.size();
     const std::from_chars_result result = std::from_chars(text.data(), last, value);
@@ -40,6 +33,18 @@ bool ReadWhole(const std::string& text, int low, int high, int& value) {
 }
 
 }  // namespace
+
+bool ReadProfileNumber(const std::string& text, double& value) {
+    const char* last = text.data() + text.size();
+    const std::from_chars_result result = std::from_chars(text.data(), last, value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == last && std::isfinite(value);
+}
+
+std::string ProfileNumberText(double value) {
+    char text[64];
+    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
 
 bool ParseProfileLength(const std::string& text, ProfileLength& length) {
     if (text == "0") {
@@ -54,7 +59,7 @@ bool ParseProfileLength(const std::string& text, ProfileLength& length) {
         return false;
     }
     double value = 0.0;
-    if (!ReadNumber(Trim(text.substr(0, text.size() - 2)), value) || !(value >= 0.0)) {
+    if (!ReadProfileNumber(Trim(text.substr(0, text.size() - 2)), value) || !(value >= 0.0)) {
         return false;
     }
     length = {value, unit};
@@ -62,13 +67,6 @@ bool ParseProfileLength(const std::string& text, ProfileLength& length) {
 }
 
 namespace {
-
-// The shortest text that reads back as `value`.
-std::string Shortest(double value) {
-    char text[64];
-    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
 
 bool KnownKey(const std::string& key) {
     for (const char* known :
@@ -84,7 +82,7 @@ bool KnownKey(const std::string& key) {
 std::string TakeValue(const std::string& key, const std::string& value, LensProfile& p) {
     if (key == "lpi") {
         double lpi = 0.0;
-        if (!ReadNumber(value, lpi) || !(lpi > 0.0 && lpi <= kMaxPrintLensPitch)) {
+        if (!ReadProfileNumber(value, lpi) || !(lpi > 0.0 && lpi <= kMaxPrintLensPitch)) {
             return "is not a number above 0, at most 1000";
         }
         p.lpi = lpi;
@@ -106,7 +104,7 @@ std::string TakeValue(const std::string& key, const std::string& value, LensProf
         p.direction = value == "vertical" ? kLensVertical : kLensHorizontal;
     } else if (key == "phase") {
         double phase = 0.0;
-        if (!ReadNumber(value, phase) || !(phase >= 0.0 && phase < 1.0)) {
+        if (!ReadProfileNumber(value, phase) || !(phase >= 0.0 && phase < 1.0)) {
             return "is not a number from 0 to below 1";
         }
         p.phase = phase;
@@ -247,10 +245,11 @@ std::string FormatProfileKeys(const LensProfile& p) {
         text += std::string(key) + " = " + value + "\n";
     };
     const auto size = [](const ProfileLength& length) {
-        return length.unit.empty() ? std::string("0") : Shortest(length.value) + length.unit;
+        return length.unit.empty() ? std::string("0")
+                                   : ProfileNumberText(length.value) + length.unit;
     };
     if (p.lpi) {
-        line("lpi", Shortest(*p.lpi));
+        line("lpi", ProfileNumberText(*p.lpi));
     }
     if (p.dpiX && p.dpiY) {
         line("dpi", *p.dpiX == *p.dpiY ? std::to_string(*p.dpiX)
@@ -260,7 +259,7 @@ std::string FormatProfileKeys(const LensProfile& p) {
         line("direction", *p.direction == kLensVertical ? "vertical" : "horizontal");
     }
     if (p.phase) {
-        line("phase", Shortest(*p.phase));
+        line("phase", ProfileNumberText(*p.phase));
     }
     if (p.reverse) {
         line("reverse", *p.reverse ? "true" : "false");

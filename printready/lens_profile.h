@@ -28,6 +28,12 @@ struct ProfileLength {
 // cm or in ("8mm", "0.5 in"). False for anything else.
 bool ParseProfileLength(const std::string& text, ProfileLength& length);
 
+// A decimal number with "." whatever the locale; the whole text, finite. Profiles and jobs read
+// their numbers with it.
+bool ReadProfileNumber(const std::string& text, double& value);
+// The shortest text that reads back as `value`: how profiles and jobs write their numbers.
+std::string ProfileNumberText(double value);
+
 struct LensProfile {
     std::optional<double> lpi;
     std::optional<int> dpiX;  // set together with dpiY

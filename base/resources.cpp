@@ -351,6 +351,8 @@ const char* const kAboutVersion = TAVELIN_TR_NOOP("CAboutDialog", "tavelin Versi
 const char* const kAboutDescription =
     TAVELIN_TR_NOOP("CAboutDialog", "レンチキュラー印刷用の画像合成ソフトウェア");
 const char* const kOkButton = TAVELIN_TR_NOOP("CAboutDialog", "OK");
+const char* const kCancelButton = TAVELIN_TR_NOOP("BackgroundWork", "キャンセル");
+const char* const kCancelling = TAVELIN_TR_NOOP("BackgroundWork", "中止しています...");
 
 // Command line of the application.
 const char* const kCommandLineDescription =

@@ -207,6 +207,9 @@ extern const char* const kAboutTitle;
 extern const char* const kAboutVersion;
 extern const char* const kAboutDescription;
 extern const char* const kOkButton;
+// Progress of long work.
+extern const char* const kCancelButton;
+extern const char* const kCancelling;  // shown under the work's label once cancel is pressed
 // Command line of the application.
 extern const char* const kCommandLineDescription;
 extern const char* const kPrintOptionDescription;

@@ -89,7 +89,8 @@ struct ChartCommon {
         if (auto error = CheckOutputFits(spec)) {
             return ReportUsageError(*error);
         }
-        if (const std::string problem = OutputPlaceProblem(out.output); !problem.empty()) {
+        if (const std::string problem = printready::OutputPlaceProblem(out.output);
+            !problem.empty()) {
             std::fprintf(stderr, "%s: cannot be written: %s\n", out.output.c_str(),
                          problem.c_str());
             return kExitFailure;

@@ -1,7 +1,6 @@
 #include "cli/run_support.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,21 +83,6 @@ class ProgressLine {
 
 }  // namespace
 
-std::string OutputPlaceProblem(const std::string& output) {
-    const std::size_t slash = output.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : output.substr(0, slash);
-    struct stat info;
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        return "no folder " + folder;
-    }
-    if (::stat(output.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        return "a folder";
-    }
-    return {};
-}
-
 std::optional<UsageError> CheckOutputFits(const printready::OutputSpec& spec) {
     if (const std::string problem = printready::CheckOutputSpec(spec); !problem.empty()) {
         return UsageError{std::string("a ") +
@@ -131,15 +115,33 @@ std::optional<UsageError> CheckFramedSize(const printready::MarginLayout& framed
                       std::to_string(printready::kMaxPrintSide) + " dots on a side"};
 }
 
+std::optional<UsageError> CheckExportPlan(const printready::ExportPlan& plan) {
+    using Problem = printready::ExportPlan::Problem;
+    switch (plan.problem) {
+        case Problem::kNone:
+            return std::nullopt;
+        case Problem::kPrintSize:
+            return CheckPrintSize(plan.print, plan.settings.dpiX, plan.settings.dpiY);
+        case Problem::kCrop:
+            return UsageError{"--crop: the part is not within the print of " +
+                              std::to_string(plan.print.width) + " x " +
+                              std::to_string(plan.print.height) + " dots, or under one dot"};
+        case Problem::kFramedSize:
+            return CheckFramedSize(plan.framed);
+        case Problem::kOutput:
+            return CheckOutputFits(plan.output);
+    }
+    return std::nullopt;
+}
+
 void WarnIfFramesCannotShow(const printready::InterlaceSettings& settings, int frameCount) {
-    const bool vertical = settings.direction == kLensVertical;
-    const int lensDpi = vertical ? settings.dpiX : settings.dpiY;
-    if (lensDpi / settings.lpi < frameCount) {
+    const int lensDpi = settings.direction == kLensVertical ? settings.dpiX : settings.dpiY;
+    if (printready::FramesCannotShow(settings, frameCount)) {
         std::fprintf(stderr,
                      "tavelin-cli: warning: %s dots under each lens (%d dpi, %s LPI) are fewer "
                      "than the %d frames: some frames cannot show; this pitch and resolution "
                      "carry at most %d frames\n",
-                     FormatNumber(lensDpi / settings.lpi).c_str(), lensDpi,
+                     FormatNumber(printready::DotsPerLens(settings)).c_str(), lensDpi,
                      FormatNumber(settings.lpi).c_str(), frameCount,
                      printready::MostFramesCarried(settings.lpi, lensDpi));
     }

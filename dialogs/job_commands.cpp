@@ -2,9 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QWidget>
 
 #include "dialogs/dialog_support.h"
+#include "dialogs/print_ready_export_dialog.h"
 #include "dialogs/qt_resources.h"
 #include "dialogs/ui_services.h"
 #include "document/device_context.h"
@@ -64,6 +66,8 @@ const std::vector<Command<CJobCommands>>& CJobCommands::Commands() {
     static const std::vector<Command<CJobCommands>> table = {
         {ID_FILE_OPEN_JOB, &CJobCommands::OnFileOpenJob},
         {ID_FILE_SAVE_JOB, &CJobCommands::OnFileSaveJob},
+        {ID_FILE_EXPORT_PRINT_READY, &CJobCommands::OnFileExportPrintReady,
+         &CJobCommands::HasFrames},
     };
     return table;
 }
@@ -83,6 +87,26 @@ void CJobCommands::OnFileOpenJob() {
 
 void CJobCommands::OnFileSaveJob() {
     SaveJobAs();
+}
+
+bool CJobCommands::HasFrames() const {
+    return !m_pDoc->m_sources.empty();
+}
+
+void CJobCommands::OnFileExportPrintReady() {
+    // The panel's button reaches here whether or not the menu item is enabled.
+    if (!HasFrames()) {
+        Ui().MessageBox(m_owner, UiText(txt::kExportNoFrames), AppCaption(),
+                        UiServices::Icon::Warning);
+        return;
+    }
+    QSettings settings;
+    printready::JobExport start = m_export;
+    FillMissingExport(start, RememberedExport(settings));
+    CPrintReadyExportDialog dialog(m_owner, m_pDoc, start);
+    dialog.exec();
+    m_export = dialog.ReadForm().saved;
+    RememberExport(settings, m_export);
 }
 
 bool CJobCommands::OpenJob(const std::string& path) {

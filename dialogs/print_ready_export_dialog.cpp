@@ -260,6 +260,8 @@ CPrintReadyExportDialog::CPrintReadyExportDialog(QWidget* owner, CTavelinDoc* do
     BuildControls();
     ShowExport(start);
     UpdateReadout();
+    // Laid out now, at the size its texts need, whether or not it is shown.
+    adjustSize();
 }
 
 void CPrintReadyExportDialog::BuildControls() {
@@ -354,6 +356,7 @@ void CPrintReadyExportDialog::BuildControls() {
     fieldRow(txt::kExportOutputLabel, m_output, browse);
 
     m_readout = named(new QLabel(this), dlg::kExportReadout);
+    m_readout->setWordWrap(true);
     grid->addWidget(m_readout, row++, 0, 1, 3);
     m_warning = named(new QLabel(this), dlg::kExportWarning);
     m_warning->setWordWrap(true);

@@ -9,7 +9,7 @@ namespace {
 // translation in both.
 const char* const kContexts[] = {
     "StringTable",  "Menu",         "Units",        "CCompositionPanel", "CSizeCalculatorDialog",
-    "CTavelinView", "CJobCommands", "CAboutDialog", "CTavelinApp",
+    "CTavelinView", "CJobCommands", "CAboutDialog", "CTavelinApp",       "CPrintReadyExportDialog",
 };
 
 }  // namespace

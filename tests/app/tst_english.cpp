@@ -21,6 +21,7 @@
 #include "app/tavelin_app.h"
 #include "dialogs/composition_panel.h"
 #include "dialogs/job_commands.h"
+#include "dialogs/print_ready_export_dialog.h"
 #include "dialogs/size_calculator_dialog.h"
 #include "tests/support/scripted_ui.h"
 #include "view/tavelin_view.h"
@@ -89,7 +90,9 @@ void CollectWidget(const QString& where, const QWidget* widget, QStringList& fou
 // Labels whose text is wider than the label: the fixed layouts were drawn for the Japanese texts.
 void CollectClipped(const QString& where, const QWidget* widget, QStringList& found) {
     for (const QLabel* label : widget->findChildren<QLabel*>()) {
-        if (label->text().isEmpty() || label->objectName().startsWith(QLatin1String("ID_"))) {
+        // A label that wraps its lines is laid out by its text, not clipped by it.
+        if (label->text().isEmpty() || label->objectName().startsWith(QLatin1String("ID_")) ||
+            label->wordWrap()) {
             continue;
         }
         QString shown = label->text();
@@ -148,6 +151,9 @@ class TestEnglish : public QObject {
         CollectClipped(QStringLiteral("calculator"), &calculator, found);
         CAboutDialog about(frame);
         CollectWidget(QStringLiteral("about"), &about, found);
+        CPrintReadyExportDialog exportDialog(frame, frame->GetActiveView()->GetDocument(), {});
+        CollectWidget(QStringLiteral("export"), &exportDialog, found);
+        CollectClipped(QStringLiteral("export"), &exportDialog, found);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
         // The walk saw the English texts, not nothing.
         QCOMPARE(frame->menuBar()->actions().first()->text(), QStringLiteral("&File"));
@@ -164,6 +170,10 @@ class TestEnglish : public QObject {
         frame->FindCommandAction(ID_FILE_SAVE_JOB)->trigger();
         frame->GetActiveView()
             ->m_pCompositionPanel->findChild<QAbstractButton*>(QString::number(dlg::kOpen))
+            ->click();
+        // The panel's export button with no frames to export.
+        frame->GetActiveView()
+            ->m_pCompositionPanel->findChild<QAbstractButton*>(QString::number(dlg::kPanelExport))
             ->click();
         QVERIFY(!ui.boxes.isEmpty());
         QVERIFY(ui.dialogs.size() >= 3);

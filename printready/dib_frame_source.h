@@ -3,6 +3,8 @@
 // a larger white canvas (frames of different sizes, as the document's composite lays them).
 #pragma once
 
+#include <algorithm>
+
 #include "image/dib_image.h"
 #include "printready/frame_source.h"
 
@@ -16,7 +18,9 @@ class DibFrameSource : public FrameSource {
     // Reads `image` laid on white at the top left of a canvas of canvasWidth x canvasHeight
     // pixels, which must be at least the image's size.
     DibFrameSource(const DibImage& image, std::int32_t canvasWidth, std::int32_t canvasHeight)
-        : image_(&image), width_(canvasWidth), height_(canvasHeight) {}
+        : image_(&image),
+          width_(std::max(canvasWidth, image.Width())),
+          height_(std::max(canvasHeight, image.Height())) {}
     // Takes `image` (from DibImage::Create) and frees it with the source.
     static std::unique_ptr<DibFrameSource> Owning(DibImage* image);
     DibFrameSource(const DibFrameSource&) = delete;

@@ -1,5 +1,6 @@
-// Renders the composition panel (with three small sources loaded) and the size calculator (with
-// one conversion done) to PNG files, for the documentation. Run with QT_QPA_PLATFORM=offscreen:
+// Renders the composition panel (with three small sources loaded), the size calculator (with
+// one conversion done) and the print-ready export dialog (a profile's values typed in) to PNG
+// files, for the documentation. Run with QT_QPA_PLATFORM=offscreen:
 //   dialogs_screenshots OUTPUT_DIR
 #include <QApplication>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <cstdio>
 
 #include "dialogs/composition_panel.h"
+#include "dialogs/print_ready_export_dialog.h"
 #include "dialogs/size_calculator_dialog.h"
 #include "document/tavelin_doc.h"
 #include "tests/support/scripted_ui.h"
@@ -74,6 +76,17 @@ int main(int argc, char** argv) {
         ->setText(QStringLiteral("75"));
     calculator.OnImageSizeFromFinishedSize();
     ok = Save(&calculator, out.filePath(QStringLiteral("screenshot-calculator.png"))) && ok;
+
+    printready::JobExport measured;
+    measured.lens.lpi = 59.8734;
+    measured.lens.dpiX = 720;
+    measured.lens.dpiY = 720;
+    measured.lens.phase = 0.25;
+    measured.lens.margin = printready::ProfileLength{8.0, "mm"};
+    measured.lens.bleed = printready::ProfileLength{2.0, "mm"};
+    measured.output = "/home/user/prints/final.tif";
+    CPrintReadyExportDialog exportDialog(nullptr, &doc, measured);
+    ok = Save(&exportDialog, out.filePath(QStringLiteral("screenshot-export.png"))) && ok;
 
     SetUi(nullptr);
     return ok ? 0 : 1;

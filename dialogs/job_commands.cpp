@@ -14,8 +14,15 @@
 
 namespace {
 
+bool SameExport(const printready::JobExport& a, const printready::JobExport& b) {
+    return printready::FormatProfileKeys(a.lens) == printready::FormatProfileKeys(b.lens) &&
+           a.width == b.width && a.height == b.height && a.output == b.output &&
+           a.format == b.format;
+}
+
 bool SameJob(const printready::Job& a, const printready::Job& b) {
-    return a.frames == b.frames && a.panel == b.panel;
+    return a.frames == b.frames && a.panel == b.panel &&
+           SameExport(a.exportSettings, b.exportSettings);
 }
 
 }  // namespace
@@ -104,9 +111,14 @@ void CJobCommands::OnFileExportPrintReady() {
     printready::JobExport start = m_export;
     FillMissingExport(start, RememberedExport(settings));
     CPrintReadyExportDialog dialog(m_owner, m_pDoc, start);
+    const printready::JobExport shown = dialog.ReadForm().saved;
     dialog.exec();
-    m_export = dialog.ReadForm().saved;
-    RememberExport(settings, m_export);
+    const printready::JobExport left = dialog.ReadForm().saved;
+    // Opening the dialog and closing it unchanged leaves the job as it was.
+    if (!SameExport(left, shown)) {
+        m_export = left;
+    }
+    RememberExport(settings, left);
 }
 
 bool CJobCommands::OpenJob(const std::string& path) {

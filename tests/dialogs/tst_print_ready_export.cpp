@@ -680,9 +680,12 @@ void PrintReadyExportTest::commandCarriesSettingsIntoTheJobAndTheNextRun() {
         Control<QLineEdit>(dialog, dlg::kExportOutput)->setText(Path(QStringLiteral("o.png")));
         Control<QPushButton>(dialog, dlg::kExportClose)->click();
     });
+    QVERIFY(!jobs.IsJobModified());
     QVERIFY(jobs.OnCommand(ID_FILE_EXPORT_PRINT_READY));
     QCOMPARE(shownLpi, QStringLiteral("60"));
     QCOMPARE(*jobs.ExportSettings().lens.phase, 0.375);
+    // A changed export is a changed job: closing asks whether to save it.
+    QVERIFY(jobs.IsJobModified());
     // "ジョブを保存" writes them.
     const std::string text = printready::FormatJob(JobOfDocument(*m_doc, jobs.ExportSettings()),
                                                    PathBytes(Path(QStringLiteral("a.tavelin"))));
@@ -705,6 +708,8 @@ void PrintReadyExportTest::commandCarriesSettingsIntoTheJobAndTheNextRun() {
     });
     nextRun.OnCommand(ID_FILE_EXPORT_PRINT_READY);
     QCOMPARE(shownPhase, QStringLiteral("0.375"));
+    // Opened and closed without a change: the job is as it was.
+    QVERIFY(!nextRun.IsJobModified());
 
     // The panel's button asks for the same command.
     CCompositionPanel panel(nullptr, m_doc.get());

@@ -481,5 +481,12 @@ const char* const kExportPrintTooLarge =
                     "は大きすぎて印刷できません。テスト範囲で一部ずつ印刷してください。");
 const char* const kExportPrintFailed =
     TAVELIN_TR_NOOP("CPrintReadyExportDialog", "印刷できませんでした。\n");
+const char* const kExportCompressionLabel =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "TIFF の圧縮(&C)");
+const char* const kExportNoCompression = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "なし");
+const char* const kExportQualityLabel =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "JPEG の品質(&Q)");
+const char* const kExportBadQuality = TAVELIN_TR_NOOP(
+    "CPrintReadyExportDialog", "JPEG の品質は 1 から 100 の整数で入力してください。");
 
 }  // namespace txt

@@ -175,6 +175,8 @@ constexpr int kExportSaveProfile = 1128;
 constexpr int kExportPrint = 1129;
 constexpr int kExportRun = 1130;
 constexpr int kExportClose = 1131;
+constexpr int kExportCompression = 1132;  // TIFF: none, deflate, LZW
+constexpr int kExportQuality = 1133;      // JPEG: 1 to 100
 }  // namespace dlg
 
 // The texts of the dialogs, the view and the version box (UTF-8).
@@ -309,4 +311,8 @@ extern const char* const kProfileCannotLoad;    // followed by the reason
 extern const char* const kProfileCannotSave;    // followed by the reason
 extern const char* const kExportPrintTooLarge;  // %1 x %2 dots
 extern const char* const kExportPrintFailed;    // followed by the reason
+extern const char* const kExportCompressionLabel;
+extern const char* const kExportNoCompression;
+extern const char* const kExportQualityLabel;
+extern const char* const kExportBadQuality;
 }  // namespace txt

@@ -259,9 +259,24 @@ CPrintReadyExportDialog::CPrintReadyExportDialog(QWidget* owner, CTavelinDoc* do
     setFont(dlg::DialogFont());
     BuildControls();
     ShowExport(start);
+    QSettings remembered;
+    remembered.beginGroup(QStringLiteral("export"));
+    m_compression->setCurrentIndex(
+        std::clamp(remembered.value(QStringLiteral("compression"), 0).toInt(), 0, 2));
+    m_quality->setText(remembered.value(QStringLiteral("quality"), 95).toString());
+    remembered.endGroup();
     UpdateReadout();
     // Laid out now, at the size its texts need, whether or not it is shown.
     adjustSize();
+}
+
+void CPrintReadyExportDialog::done(int result) {
+    QSettings remembered;
+    remembered.beginGroup(QStringLiteral("export"));
+    remembered.setValue(QStringLiteral("compression"), m_compression->currentIndex());
+    remembered.setValue(QStringLiteral("quality"), m_quality->text().trimmed());
+    remembered.endGroup();
+    QDialog::done(result);
 }
 
 void CPrintReadyExportDialog::BuildControls() {
@@ -354,6 +369,12 @@ void CPrintReadyExportDialog::BuildControls() {
     m_output->setMinimumWidth(240);
     auto* browse = named(new QPushButton(UiText(txt::kExportBrowse), this), dlg::kExportBrowse);
     fieldRow(txt::kExportOutputLabel, m_output, browse);
+    m_compression = named(new QComboBox(this), dlg::kExportCompression);
+    m_compression->addItems(
+        {UiText(txt::kExportNoCompression), QStringLiteral("Deflate"), QStringLiteral("LZW")});
+    fieldRow(txt::kExportCompressionLabel, m_compression, nullptr);
+    m_quality = edit(dlg::kExportQuality);
+    fieldRow(txt::kExportQualityLabel, m_quality, nullptr);
 
     m_readout = named(new QLabel(this), dlg::kExportReadout);
     m_readout->setWordWrap(true);
@@ -443,6 +464,7 @@ void CPrintReadyExportDialog::ShowExport(const printready::JobExport& start) {
         }
     }
     m_output->setText(PathText(start.output));
+    m_jobFormat = start.format;
 }
 
 void CPrintReadyExportDialog::ShowLens(const printready::LensProfile& lens) {
@@ -580,6 +602,27 @@ ExportForm CPrintReadyExportDialog::ReadForm() const {
     }
     form.output = PathBytes(m_output->text().trimmed());
     form.saved.output = form.output;
+    form.saved.format = m_jobFormat;
+    form.format = printready::OutputFormatOf(ImageFormatOfPath(form.output));
+    if (!form.format) {
+        form.format = m_jobFormat;
+    }
+    printready::OutputSpec& spec = form.request.output;
+    spec.format = form.format.value_or(printready::OutputFormat::kTiff);
+    const printready::TiffCompression compressions[] = {printready::TiffCompression::kNone,
+                                                        printready::TiffCompression::kDeflate,
+                                                        printready::TiffCompression::kLzw};
+    spec.compression = compressions[std::clamp(m_compression->currentIndex(), 0, 2)];
+    // The quality counts only for a JPEG file; for any other it is not read.
+    if (spec.format == printready::OutputFormat::kJpeg) {
+        const QString quality = m_quality->text().trimmed();
+        bool ok = !quality.isEmpty() &&
+                  std::all_of(quality.begin(), quality.end(), [](QChar c) { return c.isDigit(); });
+        spec.quality = ok ? quality.toInt(&ok) : 0;
+        if (!ok || spec.quality < 1 || spec.quality > 100) {
+            fail(dlg::kExportQuality, txt::kExportBadQuality);
+        }
+    }
     return form;
 }
 
@@ -624,9 +667,7 @@ bool CPrintReadyExportDialog::RunExport() {
         Refuse(dlg::kExportOutput, UiText(txt::kExportNoOutput));
         return false;
     }
-    const std::optional<printready::OutputFormat> format =
-        printready::OutputFormatOf(ImageFormatOfPath(output));
-    if (!format) {
+    if (!form.format) {
         Refuse(dlg::kExportOutput, UiText(txt::kExportBadFormat));
         return false;
     }
@@ -635,7 +676,6 @@ bool CPrintReadyExportDialog::RunExport() {
                                        QStringLiteral(": ") + QString::fromStdString(problem));
         return false;
     }
-    form.request.output.format = *format;
     printready::ExportPlan plan;
     if (!Plan(form, plan)) {
         return false;
@@ -867,6 +907,8 @@ void CPrintReadyExportDialog::UpdateReadout() {
         return;  // still being built
     }
     const ExportForm form = ReadForm();
+    m_compression->setEnabled(form.request.output.format == printready::OutputFormat::kTiff);
+    m_quality->setEnabled(form.request.output.format == printready::OutputFormat::kJpeg);
     printready::ExportRequest request = form.request;
     SetFrames(*m_pDoc, request);
     m_warning->setVisible(false);
@@ -892,7 +934,6 @@ void CPrintReadyExportDialog::UpdateReadout() {
                                .arg(printready::MostFramesCarried(s.lpi, lensDpi)));
         m_warning->setVisible(true);
     }
-    request.output.format = FormatOfOutput(form.output);
     const printready::ExportPlan plan = printready::PlanExport(request);
     int field = 0;
     const QString problem = PlanProblem(plan, field);

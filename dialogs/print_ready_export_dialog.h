@@ -28,15 +28,19 @@ class QSettings;
 // The export's settings as the dialog's fields hold them, read and checked. `failingId` names the
 // first field that does not read (0: all do) and `problem` says why, as the user is told.
 struct ExportForm {
-    printready::ExportRequest request;  // without the frames and the output format
-    printready::JobExport saved;        // the same as a job and the remembered settings keep it
+    // Without the frames; the output's format is its extension's (or the job's), else TIFF.
+    printready::ExportRequest request;
+    printready::JobExport saved;  // the same as a job and the remembered settings keep it
     std::string output;
+    // The format the output's extension names, else the job's; none when neither names one.
+    std::optional<printready::OutputFormat> format;
     int failingId = 0;
     const char* problem = nullptr;
 };
 
 // The settings remembered between runs (QSettings, group "export"): the lens keys but the pitch
-// and direction, which come from the panel, and the output file.
+// and direction, which come from the panel, and the output file; the TIFF compression and the
+// JPEG quality, which a job does not keep, the dialog remembers itself.
 printready::JobExport RememberedExport(QSettings& settings);
 void RememberExport(QSettings& settings, const printready::JobExport& saved);
 // Takes into `into` every setting it leaves out that `from` holds.
@@ -60,8 +64,9 @@ class CPrintReadyExportDialog : public QDialog {
     // Prints the print-ready image at true size on `printer`; false after telling why not.
     bool PrintTo(QPrinter& printer);
 
-    // Esc and the close box end the dialog as "閉じる" does.
-    void reject() override { done(QDialog::Rejected); }
+    // Esc and the close box end the dialog as "閉じる" does; the compression and quality are
+    // remembered.
+    void done(int result) override;
 
   public slots:
     void OnExport();
@@ -99,6 +104,9 @@ class CPrintReadyExportDialog : public QDialog {
     QLineEdit* m_cropFields[4] = {};
     QComboBox* m_cropUnit = nullptr;
     QLineEdit* m_output = nullptr;
+    QComboBox* m_compression = nullptr;
+    QLineEdit* m_quality = nullptr;
+    std::optional<printready::OutputFormat> m_jobFormat;  // a job's format key, kept
     QLabel* m_readout = nullptr;
     QLabel* m_warning = nullptr;
     QLabel* m_sizeNote = nullptr;

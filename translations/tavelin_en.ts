@@ -415,6 +415,22 @@ lens (&amp;F)</translation>
         <translation>Cannot print.
 </translation>
     </message>
+    <message>
+        <source>TIFF の圧縮(&amp;C)</source>
+        <translation>TIFF &amp;compression</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>JPEG の品質(&amp;Q)</source>
+        <translation>JPEG &amp;quality</translation>
+    </message>
+    <message>
+        <source>JPEG の品質は 1 から 100 の整数で入力してください。</source>
+        <translation>Enter the JPEG quality as a whole number from 1 to 100.</translation>
+    </message>
 </context>
 <context>
     <name>CSizeCalculatorDialog</name>

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -44,8 +45,8 @@ std::array<std::uint8_t, 3> Telltale(int frame, int x, int y) {
             static_cast<std::uint8_t>(13 * y)};
 }
 
-// A 24-bit BMP of frame `frame`'s telltale pixels.
-bool WriteFrame(const QString& path, int frame, int width, int height) {
+// A 24-bit BMP of frame `frame`'s telltale pixels, or of one colour all over when `solid`.
+bool WriteFrame(const QString& path, int frame, int width, int height, bool solid = false) {
     fixtures::BmpParts parts;
     parts.width = width;
     parts.height = height;
@@ -55,7 +56,7 @@ bool WriteFrame(const QString& path, int frame, int width, int height) {
         // Rows are stored bottom-up, as B, G, R.
         std::uint8_t* row = &parts.pixels[stride * static_cast<std::size_t>(height - 1 - y)];
         for (int x = 0; x < width; ++x) {
-            const auto rgb = Telltale(frame, x, y);
+            const auto rgb = solid ? Telltale(frame, 0, 0) : Telltale(frame, x, y);
             row[3 * x] = rgb[2];
             row[3 * x + 1] = rgb[1];
             row[3 * x + 2] = rgb[0];
@@ -125,7 +126,9 @@ class PrintReadyExportTest : public QObject {
     void readoutAndWarning();
     void profileRoundTripKeepsEveryDecimal();
     void badProfileIsNamedByFileLineAndKey();
+    void exportGivesTheCommandLinesBytes_data();
     void exportGivesTheCommandLinesBytes();
+    void settingsDecideTheOutputsDots();
     void framesOfDifferentSizesLieOnWhite();
     void replacingAskedAndCancelLeavesTheOldFile();
     void failingOutputsSayWhyAndLeaveNothing();
@@ -400,46 +403,144 @@ void PrintReadyExportTest::badProfileIsNamedByFileLineAndKey() {
     QCOMPARE(C<QLineEdit>(dlg::kExportLpi)->text(), lpiBefore);
 }
 
+void PrintReadyExportTest::exportGivesTheCommandLinesBytes_data() {
+    QTest::addColumn<QString>("dpi");
+    QTest::addColumn<QString>("lpi");
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<bool>("mirror");
+    QTest::addColumn<bool>("blend");
+    QTest::addColumn<QString>("margin");    // mm
+    QTest::addColumn<QString>("bleed");     // mm
+    QTest::addColumn<QStringList>("crop");  // left, top, width, height in mm; empty: none
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("compression");  // the list's index: none, deflate, LZW
+    QTest::addColumn<QString>("quality");
+    QTest::addColumn<QStringList>("cli");  // the same settings on the command line
+    QTest::newRow("phase, order, mirror, blend, a margin with marks")
+        << "300"
+        << "37.5" << false << "0.25" << true << true << true << "3"
+        << "0" << QStringList() << "a.tif" << 0 << "95"
+        << QStringList{"--dpi",     "300",      "--lpi",      "37.5",  "--phase",  "0.25",
+                       "--reverse", "--mirror", "--sampling", "blend", "--margin", "3mm"};
+    QTest::newRow("a bleed, deflated")
+        << "300"
+        << "37.5" << false << "0" << false << false << false << "5"
+        << "1" << QStringList() << "b.tif" << 1 << "95"
+        << QStringList{"--dpi", "300",     "--lpi", "37.5",          "--margin",
+                       "5mm",   "--bleed", "1mm",   "--compression", "deflate"};
+    QTest::newRow("horizontal lenses on two axes, PNG")
+        << "600 x 300"
+        << "50" << true << "0.5" << false << false << false << "0"
+        << "0" << QStringList() << "c.png" << 0 << "95"
+        << QStringList{"--dpi",       "600x300",    "--lpi",   "50",
+                       "--direction", "horizontal", "--phase", "0.5"};
+    QTest::newRow("a test crop, JPEG at quality 80")
+        << "300"
+        << "37.5" << false << "0.125" << false << false << false << "0"
+        << "0" << QStringList{"2", "1", "10", "5"} << "d.jpg" << 0 << "80"
+        << QStringList{"--dpi",     "300",   "--lpi",  "37.5",
+                       "--phase",   "0.125", "--crop", "2mm,1mm,10mm,5mm",
+                       "--quality", "80"};
+    QTest::newRow("BMP") << "360"
+                         << "40" << false << "0" << false << false << false << "0"
+                         << "0" << QStringList() << "e.bmp" << 0 << "95"
+                         << QStringList{"--dpi", "360", "--lpi", "40"};
+}
+
 void PrintReadyExportTest::exportGivesTheCommandLinesBytes() {
+    QFETCH(QString, dpi);
+    QFETCH(QString, lpi);
+    QFETCH(bool, horizontal);
+    QFETCH(QString, phase);
+    QFETCH(bool, reverse);
+    QFETCH(bool, mirror);
+    QFETCH(bool, blend);
+    QFETCH(QString, margin);
+    QFETCH(QString, bleed);
+    QFETCH(QStringList, crop);
+    QFETCH(QString, output);
+    QFETCH(int, compression);
+    QFETCH(QString, quality);
+    QFETCH(QStringList, cli);
     const QStringList frames = AddFrames(3, 12, 8);
     Open();
-    TypeSmallPrint(Path(QStringLiteral("dialog.tif")));
-    Type(dlg::kExportPhase, QStringLiteral("0.25"));
-    C<QCheckBox>(dlg::kExportReverse)->setChecked(true);
-    C<QCheckBox>(dlg::kExportMirror)->setChecked(true);
-    C<QComboBox>(dlg::kExportSampling)->setCurrentIndex(1);
-    Type(dlg::kExportMargin, QStringLiteral("3"));
+    TypeSmallPrint(Path(output));
+    TypeDpi(dpi);
+    Type(dlg::kExportLpi, lpi);
+    C<QComboBox>(dlg::kExportDirection)->setCurrentIndex(horizontal ? 1 : 0);
+    Type(dlg::kExportPhase, phase);
+    C<QCheckBox>(dlg::kExportReverse)->setChecked(reverse);
+    C<QCheckBox>(dlg::kExportMirror)->setChecked(mirror);
+    C<QComboBox>(dlg::kExportSampling)->setCurrentIndex(blend ? 1 : 0);
+    Type(dlg::kExportMargin, margin);
+    Type(dlg::kExportBleed, bleed);
+    if (!crop.isEmpty()) {
+        C<QCheckBox>(dlg::kExportCrop)->click();
+        const int ids[4] = {dlg::kExportCropLeft, dlg::kExportCropTop, dlg::kExportCropWidth,
+                            dlg::kExportCropHeight};
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(C<QLineEdit>(ids[i])->isEnabled());
+            Type(ids[i], crop[i]);
+        }
+    }
+    C<QComboBox>(dlg::kExportCompression)->setCurrentIndex(compression);
+    Type(dlg::kExportQuality, quality);
     C<QPushButton>(dlg::kExportRun)->click();
     QCOMPARE(m_ui.boxes.size(), 1);
-    QCOMPARE(m_ui.boxes[0].icon, UiServices::Icon::Information);
     QVERIFY2(m_ui.boxes[0].text.startsWith(QStringLiteral("書き出しました: ")),
              qPrintable(m_ui.boxes[0].text));
+    QCOMPARE(m_ui.boxes[0].icon, UiServices::Icon::Information);
 
-    QProcess cli;
-    cli.start(
-        QStringLiteral(TAVELIN_CLI),
-        QStringList{QStringLiteral("interlace"), QStringLiteral("-o"),
-                    Path(QStringLiteral("cli.tif")), QStringLiteral("--dpi"), QStringLiteral("300"),
-                    QStringLiteral("--lpi"), QStringLiteral("37.5"), QStringLiteral("--width"),
-                    QStringLiteral("1in"), QStringLiteral("--phase"), QStringLiteral("0.25"),
-                    QStringLiteral("--reverse"), QStringLiteral("--mirror"),
-                    QStringLiteral("--sampling"), QStringLiteral("blend"),
-                    QStringLiteral("--margin"), QStringLiteral("3mm")} +
-            frames);
-    QVERIFY(cli.waitForFinished(60000));
-    QCOMPARE(cli.exitCode(), 0);
-    QFile ours(Path(QStringLiteral("dialog.tif")));
-    QFile theirs(Path(QStringLiteral("cli.tif")));
-    QVERIFY(ours.open(QIODevice::ReadOnly) && theirs.open(QIODevice::ReadOnly));
-    const QByteArray bytes = ours.readAll();
-    QVERIFY(bytes.size() > 300 * 200 * 3);
-    QVERIFY(bytes == theirs.readAll());
-    // 1 inch and a 3 mm margin on either side at 300 dpi: 300 + 2 * 35 dots wide.
+    const QString theirs = Path(QStringLiteral("cli-") + output);
+    QProcess run;
+    run.start(QStringLiteral(TAVELIN_CLI),
+              QStringList{QStringLiteral("interlace"), QStringLiteral("-o"), theirs,
+                          QStringLiteral("--width"), QStringLiteral("1in")} +
+                  cli + frames);
+    QVERIFY(run.waitForFinished(60000));
+    QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
+    QFile a(Path(output));
+    QFile b(theirs);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray bytes = a.readAll();
+    QVERIFY(bytes.size() > 1000);
+    QVERIFY(bytes == b.readAll());
+}
+
+void PrintReadyExportTest::settingsDecideTheOutputsDots() {
+    // Three frames of one colour each: every dot shows the colour of the frame whose strip lies
+    // under its centre. Dot x spans lens coordinates [x L/D + p, (x + 1) L/D + p); each lens holds
+    // one strip per frame, the last frame's first when the order is reversed.
+    QStringList frames;
+    for (int k = 0; k < 3; ++k) {
+        const QString path = Path(QStringLiteral("solid%1.bmp").arg(k));
+        QVERIFY(WriteFrame(path, k, 12, 8, true));
+        QVERIFY(m_doc->AddSourceImage(PathBytes(path)) >= 0);
+    }
+    Open();
+    TypeSmallPrint(Path(QStringLiteral("solid.tif")));
+    Type(dlg::kExportPhase, QStringLiteral("0.25"));
+    C<QCheckBox>(dlg::kExportReverse)->setChecked(true);
+    QVERIFY(m_dialog->RunExport());
     int width = 0;
     int height = 0;
-    QVERIFY(!ReadDots(Path(QStringLiteral("dialog.tif")), width, height).empty());
-    QCOMPARE(width, 370);
-    QCOMPARE(height, 200 + 70);
+    const std::vector<std::uint8_t> dots =
+        ReadDots(Path(QStringLiteral("solid.tif")), width, height);
+    QCOMPARE(width, 300);
+    QCOMPARE(height, 200);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double u = (x + 0.5) * 37.5 / 300.0 + 0.25;
+            const int strip = static_cast<int>((u - std::floor(u)) * 3);
+            const auto expected = Telltale(2 - strip, 0, 0);
+            const std::uint8_t* dot = &dots[3 * (static_cast<std::size_t>(y) * width + x)];
+            wrong += !std::equal(expected.begin(), expected.end(), dot);
+        }
+    }
+    QCOMPARE(wrong, 0);
 }
 
 void PrintReadyExportTest::framesOfDifferentSizesLieOnWhite() {

@@ -779,6 +779,7 @@ void PrintReadyExportTest::commandCarriesSettingsIntoTheJobAndTheNextRun() {
         shownLpi = Control<QLineEdit>(dialog, dlg::kExportLpi)->text();
         Control<QLineEdit>(dialog, dlg::kExportPhase)->setText(QStringLiteral("0.375"));
         Control<QLineEdit>(dialog, dlg::kExportOutput)->setText(Path(QStringLiteral("o.png")));
+        Control<QComboBox>(dialog, dlg::kExportCompression)->setCurrentIndex(2);
         Control<QPushButton>(dialog, dlg::kExportClose)->click();
     });
     QVERIFY(!jobs.IsJobModified());
@@ -801,14 +802,17 @@ void PrintReadyExportTest::commandCarriesSettingsIntoTheJobAndTheNextRun() {
     QCOMPARE(PathText(remembered.output), Path(QStringLiteral("o.png")));
     CJobCommands nextRun(&owner, m_doc.get(), {});
     QString shownPhase;
+    int shownCompression = -1;
     QTimer::singleShot(0, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
         QVERIFY(dialog != nullptr);
         shownPhase = Control<QLineEdit>(dialog, dlg::kExportPhase)->text();
+        shownCompression = Control<QComboBox>(dialog, dlg::kExportCompression)->currentIndex();
         Control<QPushButton>(dialog, dlg::kExportClose)->click();
     });
     nextRun.OnCommand(ID_FILE_EXPORT_PRINT_READY);
     QCOMPARE(shownPhase, QStringLiteral("0.375"));
+    QCOMPARE(shownCompression, 2);  // LZW, which the job does not keep
     // Opened and closed without a change: the job is as it was.
     QVERIFY(!nextRun.IsJobModified());
 

@@ -126,7 +126,7 @@ int RunPitchChart(const std::vector<std::string>& args) {
         }
         if (name == "dpi") {
             int y = 0;
-            if (!ParseDpi(value, chart.dpi, y) || y != chart.dpi) {
+            if (!printready::ParseResolution(value, chart.dpi, y) || y != chart.dpi) {
                 return ReportUsageError(
                     {"--dpi: '" + value + "' is not one whole number from 1 to 9600"});
             }

@@ -10,7 +10,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSettings>
 #include <algorithm>
 #include <cstring>
@@ -65,30 +64,16 @@ bool ReadNumber(const QLineEdit* edit, double& value) {
     return printready::ReadProfileNumber(edit->text().trimmed().toStdString(), value);
 }
 
-// "720", "1440 x 720", "1440x720", with "dpi" after it or not; each 1 to 9600.
+// "720", "1440 x 720", "1440x720" or "1440×720", with "dpi" after it or not; each 1 to 9600.
 bool ParseDpiText(QString text, int& dpiX, int& dpiY) {
     text = text.trimmed();
     if (text.endsWith(QLatin1String("dpi"), Qt::CaseInsensitive)) {
         text.chop(3);
     }
-    const QStringList parts =
-        text.split(QRegularExpression(QStringLiteral("[xX\u00D7]")), Qt::KeepEmptyParts);
-    if (parts.size() < 1 || parts.size() > 2) {
-        return false;
-    }
-    int values[2] = {0, 0};
-    for (int i = 0; i < static_cast<int>(parts.size()); ++i) {
-        const QString part = parts[i].trimmed();
-        bool ok = !part.isEmpty() &&
-                  std::all_of(part.begin(), part.end(), [](QChar c) { return c.isDigit(); });
-        values[i] = ok ? part.toInt(&ok) : 0;
-        if (!ok || values[i] < 1 || values[i] > kMaxPrinterDpi) {
-            return false;
-        }
-    }
-    dpiX = values[0];
-    dpiY = parts.size() == 2 ? values[1] : values[0];
-    return true;
+    // Spaces around the cross and its other spellings are the profile's "1440x720".
+    text.remove(QLatin1Char(' '));
+    text.replace(QChar(0x00D7), QLatin1Char('x')).replace(QLatin1Char('X'), QLatin1Char('x'));
+    return printready::ParseResolution(text.toStdString(), dpiX, dpiY);
 }
 
 QString DpiText(int dpiX, int dpiY) {

@@ -379,8 +379,6 @@ const char* const kExportDpiUnit = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "d
 const char* const kExportLpiLabel = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "レンズピッチ(&L)");
 const char* const kExportDirectionLabel =
     TAVELIN_TR_NOOP("CPrintReadyExportDialog", "レンズの方向(&N)");
-const char* const kExportWidthLabel = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "仕上がり幅(&W)");
-const char* const kExportHeightLabel = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "仕上がり高(&G)");
 const char* const kExportReverse =
     TAVELIN_TR_NOOP("CPrintReadyExportDialog", "画像の順序を逆にする(&R)");
 const char* const kExportPhaseLabel = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "位相(&H)");
@@ -397,8 +395,6 @@ const char* const kExportCrop =
     TAVELIN_TR_NOOP("CPrintReadyExportDialog", "テスト用に一部だけ書き出す(&T)");
 const char* const kExportCropLeft = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "左");
 const char* const kExportCropTop = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "上");
-const char* const kExportCropWidth = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "幅");
-const char* const kExportCropHeight = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "高さ");
 const char* const kExportOutputLabel =
     TAVELIN_TR_NOOP("CPrintReadyExportDialog", "出力ファイル(&O)");
 const char* const kExportBrowse = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "参照(&F)...");
@@ -408,7 +404,6 @@ const char* const kExportSaveProfile =
     TAVELIN_TR_NOOP("CPrintReadyExportDialog", "プロファイルを保存(&V)...");
 const char* const kExportPrint = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "印刷(&I)...");
 const char* const kExportRun = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "書き出し(&E)");
-const char* const kExportClose = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "閉じる(&X)");
 const char* const kExportFilter = TAVELIN_TR_NOOP(
     "CPrintReadyExportDialog",
     "TIFFファイル(*.tif)|*.tif; *.tiff|PNGファイル(*.png)|*.png|JPEGファイル(*.jpg)|*.jpg; "

@@ -260,8 +260,6 @@ extern const char* const kExportDpiLabel;
 extern const char* const kExportDpiUnit;
 extern const char* const kExportLpiLabel;
 extern const char* const kExportDirectionLabel;
-extern const char* const kExportWidthLabel;
-extern const char* const kExportHeightLabel;
 extern const char* const kExportReverse;
 extern const char* const kExportPhaseLabel;
 extern const char* const kExportPhaseUnit;
@@ -274,15 +272,12 @@ extern const char* const kExportBleedLabel;
 extern const char* const kExportCrop;
 extern const char* const kExportCropLeft;
 extern const char* const kExportCropTop;
-extern const char* const kExportCropWidth;
-extern const char* const kExportCropHeight;
 extern const char* const kExportOutputLabel;
 extern const char* const kExportBrowse;
 extern const char* const kExportLoadProfile;
 extern const char* const kExportSaveProfile;
 extern const char* const kExportPrint;
 extern const char* const kExportRun;
-extern const char* const kExportClose;
 extern const char* const kExportFilter;    // "name|patterns|...||" form
 extern const char* const kProfileFilter;   // "name|patterns|...||" form
 extern const char* const kExportReadout;   // %1 x %2 dots, %3 x %4 dpi, %5 x %6 mm, %7 per lens

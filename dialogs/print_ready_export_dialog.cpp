@@ -312,10 +312,10 @@ void CPrintReadyExportDialog::BuildControls() {
     fieldRow(txt::kExportDirectionLabel, m_direction, nullptr);
     m_width = edit(dlg::kExportWidth);
     m_widthUnit = unitList(dlg::kExportWidthUnit);
-    fieldRow(txt::kExportWidthLabel, m_width, m_widthUnit);
+    fieldRow(txt::kFinishedWidthLabel, m_width, m_widthUnit);
     m_height = edit(dlg::kExportHeight);
     m_heightUnit = unitList(dlg::kExportHeightUnit);
-    fieldRow(txt::kExportHeightLabel, m_height, m_heightUnit);
+    fieldRow(txt::kFinishedHeightLabel, m_height, m_heightUnit);
     m_reverse = named(new QCheckBox(UiText(txt::kExportReverse), this), dlg::kExportReverse);
     grid->addWidget(m_reverse, row++, 0, 1, 3);
     m_phase = edit(dlg::kExportPhase);
@@ -335,8 +335,8 @@ void CPrintReadyExportDialog::BuildControls() {
     m_crop = named(new QCheckBox(UiText(txt::kExportCrop), this), dlg::kExportCrop);
     grid->addWidget(m_crop, row++, 0, 1, 3);
     auto* cropRow = new QHBoxLayout;
-    const char* const cropLabels[4] = {txt::kExportCropLeft, txt::kExportCropTop,
-                                       txt::kExportCropWidth, txt::kExportCropHeight};
+    const char* const cropLabels[4] = {txt::kExportCropLeft, txt::kExportCropTop, txt::kWidthLabel,
+                                       txt::kHeightLabel};
     const int cropIds[4] = {dlg::kExportCropLeft, dlg::kExportCropTop, dlg::kExportCropWidth,
                             dlg::kExportCropHeight};
     for (int i = 0; i < 4; ++i) {
@@ -384,7 +384,7 @@ void CPrintReadyExportDialog::BuildControls() {
     buttons->addStretch();
     QPushButton* print = button(txt::kExportPrint, dlg::kExportPrint);
     QPushButton* run = button(txt::kExportRun, dlg::kExportRun);
-    QPushButton* close = button(txt::kExportClose, dlg::kExportClose);
+    QPushButton* close = button(txt::kCalculatorCloseButton, dlg::kExportClose);
     grid->addLayout(buttons, row++, 0, 1, 3);
     browse->setAutoDefault(false);
 

@@ -200,14 +200,6 @@ lens (&amp;F)</translation>
         <translation>Lens directio&amp;n</translation>
     </message>
     <message>
-        <source>仕上がり幅(&amp;W)</source>
-        <translation>Print &amp;width</translation>
-    </message>
-    <message>
-        <source>仕上がり高(&amp;G)</source>
-        <translation>Print hei&amp;ght</translation>
-    </message>
-    <message>
         <source>画像の順序を逆にする(&amp;R)</source>
         <translation>&amp;Reverse the frame order</translation>
     </message>
@@ -256,14 +248,6 @@ lens (&amp;F)</translation>
         <translation>Top</translation>
     </message>
     <message>
-        <source>幅</source>
-        <translation>W</translation>
-    </message>
-    <message>
-        <source>高さ</source>
-        <translation>H</translation>
-    </message>
-    <message>
         <source>出力ファイル(&amp;O)</source>
         <translation>&amp;Output file</translation>
     </message>
@@ -286,10 +270,6 @@ lens (&amp;F)</translation>
     <message>
         <source>書き出し(&amp;E)</source>
         <translation>&amp;Export</translation>
-    </message>
-    <message>
-        <source>閉じる(&amp;X)</source>
-        <translation>Close (&amp;X)</translation>
     </message>
     <message>
         <source>TIFFファイル(*.tif)|*.tif; *.tiff|PNGファイル(*.png)|*.png|JPEGファイル(*.jpg)|*.jpg; *.jpeg|ビットマップ(*.bmp)|*.bmp||</source>

@@ -788,7 +788,11 @@ bool CPrintReadyExportDialog::PrintTo(QPrinter& printer) {
     }
     MatchPrinterResolution(printer, dpiX, dpiY);
     QString error;
-    if (!PrintAtTrueSize(printer, image, dpiX, dpiY, error)) {
+    // Handing the pages to the printer takes a moment for a large print.
+    Ui().BeginWaitCursor();
+    const bool printed = PrintAtTrueSize(printer, image, dpiX, dpiY, error);
+    Ui().EndWaitCursor();
+    if (!printed) {
         Ui().MessageBox(this, UiText(txt::kExportPrintFailed) + error, AppCaption(),
                         UiServices::Icon::Error);
         return false;

@@ -727,6 +727,8 @@ void PrintReadyExportTest::printsAtTrueSizeDotForDot() {
     printer.setPageSize(QPageSize(QPageSize::A4));
     QVERIFY(m_dialog->PrintTo(printer));
     QCOMPARE(printer.resolution(), 300);  // the printer was set to the print's resolution
+    QCOMPARE(m_ui.waitCursorBegins, 1);
+    QCOMPARE(m_ui.waitDepth, 0);
 
     // pdfimages lists each placed image with its pixels and its resolution on the page.
     QProcess list;

@@ -133,6 +133,8 @@ class PrintReadyExportTest : public QObject {
     void replacingAskedAndCancelLeavesTheOldFile();
     void failingOutputsSayWhyAndLeaveNothing();
     void badFieldIsRefusedBeforeAnyWork();
+    void printThatCannotBeMadeIsRefused_data();
+    void printThatCannotBeMadeIsRefused();
     void printsAtTrueSizeDotForDot();
     void commandCarriesSettingsIntoTheJobAndTheNextRun();
 
@@ -714,6 +716,62 @@ void PrintReadyExportTest::badFieldIsRefusedBeforeAnyWork() {
         m_ui.boxes[0].text,
         QStringLiteral("塗り足しは 0 以上、余白から 3 mm を引いた長さ以下で入力してください。"));
     QVERIFY(!QFile::exists(Path(QStringLiteral("never.tif"))));
+}
+
+void PrintReadyExportTest::printThatCannotBeMadeIsRefused_data() {
+    QTest::addColumn<QString>("width");     // inches
+    QTest::addColumn<QStringList>("crop");  // mm; empty: none
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("field");  // gets the focus
+    // 300 dpi: 1 inch is 300 x 200 dots.
+    QTest::newRow("a crop beyond the print")
+        << "1" << QStringList{"20", "0", "10", "10"} << "crop.tif"
+        << "テスト範囲が 300 x 200 ドットの印刷の中に収まっていないか、1 ドット未満です。"
+        << dlg::kExportCropLeft;
+    QTest::newRow("a crop under one dot")
+        << "1" << QStringList{"0", "0", "0.01", "10"} << "crop.tif"
+        << "テスト範囲が 300 x 200 ドットの印刷の中に収まっていないか、1 ドット未満です。"
+        << dlg::kExportCropLeft;
+    QTest::newRow("a print beyond the engine's side")
+        << "4000" << QStringList() << "huge.tif"
+        << "印刷の大きさが 1 ドット未満か、1 辺 1000000 ドットを超えます。" << dlg::kExportWidth;
+    QTest::newRow("a print under one dot")
+        << "0.001" << QStringList() << "tiny.tif"
+        << "印刷の大きさが 1 ドット未満か、1 辺 1000000 ドットを超えます。" << dlg::kExportWidth;
+    QTest::newRow("wider than a JPEG holds")
+        << "250" << QStringList() << "wide.jpg"
+        << "JPEG ファイルには 75000 x 50000 ドットを保存できません: " << dlg::kExportOutput;
+}
+
+void PrintReadyExportTest::printThatCannotBeMadeIsRefused() {
+    QFETCH(QString, width);
+    QFETCH(QStringList, crop);
+    QFETCH(QString, output);
+    QFETCH(QString, message);
+    QFETCH(int, field);
+    AddFrames(2, 12, 8);
+    Open();
+    TypeSmallPrint(Path(output));
+    Type(dlg::kExportWidth, width);
+    if (!crop.isEmpty()) {
+        C<QCheckBox>(dlg::kExportCrop)->click();
+        const int ids[4] = {dlg::kExportCropLeft, dlg::kExportCropTop, dlg::kExportCropWidth,
+                            dlg::kExportCropHeight};
+        for (int i = 0; i < 4; ++i) {
+            Type(ids[i], crop[i]);
+        }
+    }
+    // The read-out says it as it is typed; the export refuses it with the field to mend.
+    QVERIFY2(C<QLabel>(dlg::kExportReadout)->text().startsWith(message),
+             qPrintable(C<QLabel>(dlg::kExportReadout)->text()));
+    m_dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+    QVERIFY(!m_dialog->RunExport());
+    QCOMPARE(m_ui.boxes.size(), 1);
+    QVERIFY2(m_ui.boxes[0].text.startsWith(message), qPrintable(m_ui.boxes[0].text));
+    QCOMPARE(QApplication::focusWidget(), C<QWidget>(field));
+    QVERIFY(!QFile::exists(Path(output)));
 }
 
 void PrintReadyExportTest::printsAtTrueSizeDotForDot() {

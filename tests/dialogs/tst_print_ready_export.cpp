@@ -243,6 +243,17 @@ void PrintReadyExportTest::fieldsStartFromThePanelThenTheJob() {
     QCOMPARE(C<QComboBox>(dlg::kExportWidthUnit)->currentIndex(), int{kUnitInch});
     QCOMPARE(C<QLineEdit>(dlg::kExportHeight)->text(), QString());
     QCOMPARE(C<QLineEdit>(dlg::kExportOutput)->text(), Path(QStringLiteral("final.tif")));
+
+    // A job's format key stands for an output whose name says none, and is kept for the job.
+    job.output = PathBytes(Path(QStringLiteral("final.print")));
+    job.format = printready::OutputFormat::kPng;
+    Open(job);
+    const ExportForm form = m_dialog->ReadForm();
+    QVERIFY(form.format == printready::OutputFormat::kPng);
+    QVERIFY(form.saved.format == printready::OutputFormat::kPng);
+    // A name with an extension of its own goes by it.
+    Type(dlg::kExportOutput, Path(QStringLiteral("final.jpg")));
+    QVERIFY(m_dialog->ReadForm().format == printready::OutputFormat::kJpeg);
 }
 
 void PrintReadyExportTest::resolutionTexts_data() {

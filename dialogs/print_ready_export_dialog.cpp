@@ -35,8 +35,9 @@ using printready::ProfileLength;
 const int kCommonDpi[] = {300, 360, 600, 720, 1200, 1440, 2400, 2880};
 constexpr int kDefaultDpi = 720;
 
-// The most dots the print-ready image may have to be printed from memory (three bytes a dot).
-constexpr std::int64_t kMaxPrintedDots = std::int64_t{1} << 28;
+// The most dots the print-ready image may have to be printed from memory (three bytes a dot,
+// about 400 MB): an A3 print at 720 dpi, with room.
+constexpr std::int64_t kMaxPrintedDots = std::int64_t{1} << 27;
 
 // The unit names a profile writes, in the order of the unit lists.
 const char* const kUnitNames[] = {"mm", "cm", "in"};

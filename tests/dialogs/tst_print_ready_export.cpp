@@ -833,6 +833,18 @@ void PrintReadyExportTest::printsAtTrueSizeDotForDot() {
         totalWidth += f[3].toInt();
     }
     QCOMPARE(totalWidth, 3000);
+
+    // Too large to hold in memory: said, with the way out, and nothing printed.
+    Type(dlg::kExportWidth, QStringLiteral("100"));
+    QPrinter huge(QPrinter::HighResolution);
+    huge.setOutputFormat(QPrinter::PdfFormat);
+    huge.setOutputFileName(Path(QStringLiteral("huge.pdf")));
+    QVERIFY(!m_dialog->PrintTo(huge));
+    QCOMPARE(m_ui.boxes.size(), 1);
+    QVERIFY2(m_ui.boxes[0].text.startsWith(QStringLiteral(
+                 "印刷用の画像 (30000 x 20000 ドット) は大きすぎて印刷できません。")),
+             qPrintable(m_ui.boxes[0].text));
+    QVERIFY(!QFile::exists(Path(QStringLiteral("huge.pdf"))));
 }
 
 void PrintReadyExportTest::commandCarriesSettingsIntoTheJobAndTheNextRun() {

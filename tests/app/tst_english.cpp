@@ -22,6 +22,7 @@
 #include "dialogs/composition_panel.h"
 #include "dialogs/job_commands.h"
 #include "dialogs/print_ready_export_dialog.h"
+#include "dialogs/qt_resources.h"
 #include "dialogs/size_calculator_dialog.h"
 #include "tests/support/scripted_ui.h"
 #include "view/tavelin_view.h"
@@ -160,6 +161,8 @@ class TestEnglish : public QObject {
         QCOMPARE(frame->statusBar()->currentMessage(), QStringLiteral("Ready"));
         QCOMPARE(frame->FindCommandAction(ID_FILE_SAVE)->statusTip(),
                  QStringLiteral("Save the active file"));
+        // The progress dialog's texts, which no window holds until long work runs.
+        QCOMPARE(UiText(txt::kCancelButton), QStringLiteral("Cancel"));
     }
 
     void messagesAndFileDialogsAreEnglish() {

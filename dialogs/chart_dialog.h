@@ -53,6 +53,8 @@ class CChartDialog : public QDialog {
     Q_OBJECT
 
   public:
+    ~CChartDialog() override;
+
     // The read-out as shown: the size in dots and the chart's detail, or why it cannot be made.
     QString ReadoutText() const;
     // Writes the chart to `path`, its format from the extension, behind the progress dialog.
@@ -73,7 +75,6 @@ class CChartDialog : public QDialog {
     // the margin. `group` names the settings group the fields are remembered under.
     CChartDialog(QWidget* parent, int dialogId, const char* title, const char* group, bool twoAxes,
                  bool withBleed);
-    ~CChartDialog() override;
 
     // The chart's plan from the fields; false with `why` (shown to the user) when it cannot be
     // made.

@@ -41,7 +41,10 @@ bool PrintAtTrueSize(QPrinter& printer, const QImage& image, int dpiX, int dpiY,
     const QRect page = painter.viewport();
     const int tileWidth = ImageDotsIn(page.width(), deviceDpiX, dpiX);
     const int tileHeight = ImageDotsIn(page.height(), deviceDpiY, dpiY);
+    // Every dot as it is: never smoothed when scaled, and never stored lossily (a PDF would
+    // otherwise keep the image as JPEG and blur the chart's lines).
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setRenderHint(QPainter::LosslessImageRendering, true);
     bool first = true;
     for (int top = 0; top < image.height(); top += tileHeight) {
         for (int left = 0; left < image.width(); left += tileWidth) {

@@ -432,6 +432,10 @@ const char* const kProfileFilter = TAVELIN_TR_NOOP(
     "CChartDialog", "レンズプロファイル(*.profile)|*.profile; *.txt|全てのファイル|*.*||");
 const char* const kProfileCannotOpen =
     TAVELIN_TR_NOOP("CChartDialog", "プロファイルを読み込めません。\n");
+const char* const kChartSaveProfileButton =
+    TAVELIN_TR_NOOP("CChartDialog", "プロファイルを保存(&E)...");
+const char* const kProfileCannotSave =
+    TAVELIN_TR_NOOP("CChartDialog", "プロファイルを保存できません。\n");
 const char* const kPrintNothing = TAVELIN_TR_NOOP("CChartDialog", "印刷するものがありません。");
 const char* const kPrintCannotStart = TAVELIN_TR_NOOP("CChartDialog", "プリンタを開始できません。");
 const char* const kPrintNoNewPage = TAVELIN_TR_NOOP("CChartDialog", "次のページを開始できません。");

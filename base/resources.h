@@ -169,6 +169,7 @@ constexpr int kOrderReverse = 1243;
 constexpr int kOrderMirror = 1244;
 constexpr int kOrderSampling = 1245;
 constexpr int kOrderLoadProfile = 1246;
+constexpr int kOrderSaveProfile = 1247;
 }  // namespace dlg
 
 // The texts of the dialogs, the view and the version box (UTF-8).
@@ -284,6 +285,8 @@ extern const char* const kChartWriting;     // the progress dialog's label
 extern const char* const kChartTooLargeToPrint;
 extern const char* const kProfileFilter;      // "name|patterns|...||" form
 extern const char* const kProfileCannotOpen;  // followed by the reason
+extern const char* const kChartSaveProfileButton;
+extern const char* const kProfileCannotSave;  // followed by the reason
 extern const char* const kPrintNothing;
 extern const char* const kPrintCannotStart;
 extern const char* const kPrintNoNewPage;

@@ -419,15 +419,20 @@ void CChartDialog::OnSave() {
         chosen.filterIndex <= 4) {
         path += QString::fromLatin1(kFilterExtensions[chosen.filterIndex - 1]);
     }
-    const QFileInfo target(path);
-    if (target.exists() || target.isSymLink()) {
-        const QString question = target.fileName() + UiText(txt::kAlreadyExists);
-        if (Ui().MessageBox(this, question, AppCaption(), UiServices::Icon::Warning, true) !=
-            UiServices::Button::Yes) {
-            return;
-        }
+    if (MayReplace(path)) {
+        SaveChart(path);
     }
-    SaveChart(path);
+}
+
+bool CChartDialog::MayReplace(const QString& path) {
+    // Asked about the name that is written, extension included.
+    const QFileInfo target(path);
+    if (!target.exists() && !target.isSymLink()) {
+        return true;
+    }
+    const QString question = target.fileName() + UiText(txt::kAlreadyExists);
+    return Ui().MessageBox(this, question, AppCaption(), UiServices::Icon::Warning, true) ==
+           UiServices::Button::Yes;
 }
 
 bool CChartDialog::PrintChart(QPrinter& printer) {

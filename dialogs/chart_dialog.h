@@ -92,6 +92,8 @@ class CChartDialog : public QDialog {
     // Reads a number field (a decimal with "."); false with `why` naming the field.
     bool ReadNumber(const QLineEdit* field, const char* label, double& value,
                     std::string& why) const;
+    // Asks before a file at `path` is replaced; true when there is none or the user agreed.
+    bool MayReplace(const QString& path);
     // The edits, lists and check boxes that the read-out follows.
     void WatchFields();
     // Restores the fields from the settings group (call once the fields exist).

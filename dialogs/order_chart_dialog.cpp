@@ -46,6 +46,11 @@ COrderChartDialog::COrderChartDialog(QWidget* parent)
     load->setAutoDefault(false);
     grid->addWidget(load, 0, 3);
     connect(load, &QPushButton::clicked, this, &COrderChartDialog::OnLoadProfile);
+    auto* save = new QPushButton(UiText(txt::kChartSaveProfileButton), this);
+    save->setObjectName(QString::number(dlg::kOrderSaveProfile));
+    save->setAutoDefault(false);
+    grid->addWidget(save, 1, 3);
+    connect(save, &QPushButton::clicked, this, &COrderChartDialog::OnSaveProfile);
 
     m_frames->setText(QStringLiteral("8"));
     m_lpi->setText(QStringLiteral("60"));
@@ -57,6 +62,33 @@ COrderChartDialog::COrderChartDialog(QWidget* parent)
 }
 
 bool COrderChartDialog::Settings(printready::OrderChartSettings& chart, std::string& why) const {
+    ChartCommonFields common;
+    return Read(chart, common, why);
+}
+
+bool COrderChartDialog::Profile(printready::LensProfile& profile, std::string& why) const {
+    printready::OrderChartSettings chart;
+    ChartCommonFields common;
+    if (!Read(chart, common, why)) {
+        return false;
+    }
+    const printready::InterlaceSettings& print = chart.print;
+    profile = {};
+    profile.lpi = print.lpi;
+    profile.dpiX = print.dpiX;
+    profile.dpiY = print.dpiY;
+    profile.direction = print.direction;
+    profile.phase = print.phase;
+    profile.reverse = print.reverse;
+    profile.mirror = print.mirror;
+    profile.sampling = print.sampling;
+    profile.margin = common.margin;
+    profile.bleed = common.bleed;
+    return true;
+}
+
+bool COrderChartDialog::Read(printready::OrderChartSettings& chart, ChartCommonFields& common,
+                             std::string& why) const {
     bool whole = false;
     chart.frames = m_frames->text().trimmed().toInt(&whole);
     if (!whole) {
@@ -67,7 +99,6 @@ bool COrderChartDialog::Settings(printready::OrderChartSettings& chart, std::str
         chart.frames = 0;  // a fraction: refused below as a count out of range
     }
     printready::InterlaceSettings& print = chart.print;
-    ChartCommonFields common;
     if (!ReadNumber(m_lpi, txt::kChartLpiLabel, print.lpi, why) ||
         !ReadNumber(m_phase, txt::kChartPhaseLabel, print.phase, why) || !ReadCommon(common, why)) {
         return false;
@@ -167,4 +198,28 @@ void COrderChartDialog::OnLoadProfile() {
         return;
     }
     ApplyProfile(profile);
+}
+
+void COrderChartDialog::OnSaveProfile() {
+    printready::LensProfile profile;
+    std::string why;
+    if (!Profile(profile, why)) {
+        Ui().MessageBox(this, UiText(txt::kChartRefused) + QString::fromStdString(why),
+                        AppCaption(), UiServices::Icon::Error);
+        return;
+    }
+    const UiServices::FileDialogResult chosen =
+        Ui().GetSaveFileName(this, QString(), UiText(txt::kProfileFilter), 1);
+    if (!chosen.accepted || chosen.paths.isEmpty()) {
+        return;
+    }
+    const QString path = chosen.paths.first();
+    if (!MayReplace(path)) {
+        return;
+    }
+    std::string error;
+    if (!printready::SaveLensProfile(PathBytes(path), profile, error)) {
+        Ui().MessageBox(this, UiText(txt::kProfileCannotSave) + PathText(error), AppCaption(),
+                        UiServices::Icon::Error);
+    }
 }

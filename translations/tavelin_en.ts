@@ -201,6 +201,16 @@
         <source>次のページを開始できません。</source>
         <translation>The next page cannot be started.</translation>
     </message>
+    <message>
+        <source>プロファイルを保存(&amp;E)...</source>
+        <translation>Sav&amp;e Profile...</translation>
+    </message>
+    <message>
+        <source>プロファイルを保存できません。
+</source>
+        <translation>Cannot save the profile.
+</translation>
+    </message>
 </context>
 <context>
     <name>CCompositionPanel</name>

@@ -1,6 +1,7 @@
 // Renders the composition panel (with three small sources loaded), the size calculator (with
 // one conversion done) and the two calibration chart dialogs (the calibration round's coarse
-// pitch chart and an order chart) to PNG files, for the documentation. Run with QT_QPA_PLATFORM=offscreen:
+// pitch chart and an order chart) to PNG files, for the documentation. Run with
+// QT_QPA_PLATFORM=offscreen:
 //   dialogs_screenshots OUTPUT_DIR
 #include <QApplication>
 #include <QComboBox>

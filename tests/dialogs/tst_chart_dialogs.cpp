@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "dialogs/background_work.h"
+#include "dialogs/dialog_support.h"
 #include "dialogs/order_chart_dialog.h"
 #include "dialogs/pitch_chart_dialog.h"
 #include "dialogs/true_size_print.h"
@@ -463,6 +464,45 @@ class ChartDialogsTest : public QObject {
         QVERIFY(chart.print.reverse && chart.print.mirror);
         QVERIFY(chart.print.sampling == printready::Sampling::kBlend);
         QVERIFY(Readout(dialog).contains(QStringLiteral("1440 x 720 dpi")));
+    }
+
+    void savedProfileReadsBackIntoTheSameChart() {
+        COrderChartDialog dialog;
+        Fill(dialog, kOrder);
+        Fill(dialog, {{dlg::kChartDpi, "1440 x 720"},
+                      {dlg::kOrderLpi, "60.1234"},
+                      {dlg::kOrderPhase, "0.125"},
+                      {dlg::kOrderMirror, "1"},
+                      {dlg::kChartMarginUnit, "1"},
+                      {dlg::kChartMargin, "0.8"}});
+        const QString path = dir->filePath(QStringLiteral("sheet.profile"));
+        ui.QueueFiles({path});
+        Control<QPushButton>(&dialog, dlg::kOrderSaveProfile)->click();
+        QVERIFY2(ui.boxes.isEmpty(), qPrintable(ui.boxes.value(0).text));
+        printready::LensProfile saved;
+        std::string error;
+        QVERIFY2(printready::LoadLensProfile(PathBytes(path), saved, error), error.c_str());
+        QCOMPARE(*saved.lpi, 60.1234);
+        QCOMPARE(*saved.phase, 0.125);
+        QCOMPARE(*saved.dpiX, 1440);
+        QCOMPARE(*saved.dpiY, 720);
+        QVERIFY(*saved.mirror && !*saved.reverse);
+        QVERIFY((*saved.margin == printready::ProfileLength{0.8, "cm"}));
+        QVERIFY((*saved.bleed == printready::ProfileLength{2, "mm"}));
+
+        COrderChartDialog other;
+        ui.QueueFiles({path});
+        Control<QPushButton>(&other, dlg::kOrderLoadProfile)->click();
+        Fill(other, {{dlg::kChartWidth, "100"}, {dlg::kChartHeight, "80"}});
+        QCOMPARE(Readout(other), Readout(dialog));
+        printready::OrderChartSettings a;
+        printready::OrderChartSettings b;
+        std::string why;
+        QVERIFY(dialog.Settings(a, why) && other.Settings(b, why));
+        QCOMPARE(b.print.lpi, a.print.lpi);
+        QCOMPARE(b.print.phase, a.print.phase);
+        QCOMPARE(b.margin.marginInches, a.margin.marginInches);
+        QCOMPARE(b.margin.bleedInches, a.margin.bleedInches);
     }
 
     void badProfileIsNamedWithItsLineAndChangesNothing() {

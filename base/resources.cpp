@@ -410,8 +410,8 @@ const char* const kChartBands =
     TAVELIN_TR_NOOP("CChartDialog", "帯: %1 本 (各 %2 ドット)、%3 から %4 LPI");
 const char* const kChartFewDots = TAVELIN_TR_NOOP(
     "CChartDialog",
-    "注意: レンズあたり %1 ドットはフレーム数 %2 より少ないため、表示されないフレームがあります "
-    "(このピッチと解像度では最大 %3 フレーム)。");
+    "注意: レンズあたり %1 ドットはフレーム数 %2 より少ないため、\n"
+    "表示されないフレームがあります (このピッチと解像度では最大 %3 フレーム)。");
 const char* const kChartRefused = TAVELIN_TR_NOOP("CChartDialog", "チャートを作れません: ");
 const char* const kChartNotANumber =
     TAVELIN_TR_NOOP("CChartDialog", "「%1」が数値ではありません。");

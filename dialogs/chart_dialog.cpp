@@ -67,16 +67,43 @@ QLabel* UnitLabel(QWidget* parent, const char* unit) {
 
 CChartDialog::CChartDialog(QWidget* parent, int dialogId, const char* title, const char* group,
                            bool twoAxes, bool withBleed)
-    : QDialog(parent), m_group(QString::fromLatin1(group)), m_twoAxes(twoAxes) {
+    : QDialog(parent),
+      m_group(QString::fromLatin1(group)),
+      m_twoAxes(twoAxes),
+      m_withBleed(withBleed) {
     setObjectName(QString::number(dialogId));
     setWindowTitle(UiText(title));
     setFont(dlg::DialogFont());
     auto* layout = new QVBoxLayout(this);
-    m_ownFields = new QGridLayout;
-    layout->addLayout(m_ownFields);
+    m_fields = new QGridLayout;
+    layout->addLayout(m_fields);
 
-    auto* shared = new QGridLayout;
-    layout->addLayout(shared);
+    m_readout = new QLabel(this);
+    m_readout->setObjectName(QString::number(dlg::kChartReadout));
+    m_readout->setMinimumHeight(m_readout->fontMetrics().height() * 3);
+    m_readout->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_readout);
+
+    auto* buttons = new QHBoxLayout;
+    layout->addLayout(buttons);
+    const auto addButton = [&](const char* text, int id) {
+        auto* button = new QPushButton(UiText(text), this);
+        button->setObjectName(QString::number(id));
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+        return button;
+    };
+    buttons->addStretch();
+    connect(addButton(txt::kChartSaveButton, dlg::kChartSave), &QPushButton::clicked, this,
+            &CChartDialog::OnSave);
+    connect(addButton(txt::kChartPrintButton, dlg::kChartPrint), &QPushButton::clicked, this,
+            &CChartDialog::OnPrint);
+    connect(addButton(txt::kChartCloseButton, dlg::kChartClose), &QPushButton::clicked, this,
+            &QDialog::accept);
+}
+
+void CChartDialog::AddCommonFields() {
+    QGridLayout* shared = m_fields;
     QStringList dpis;
     for (const char* dpi : kCommonDpi) {
         dpis << QString::fromLatin1(dpi);
@@ -106,38 +133,21 @@ CChartDialog::CChartDialog(QWidget* parent, int dialogId, const char* title, con
     m_margin =
         addLength(dlg::kChartMargin, dlg::kChartMarginUnit, txt::kChartMarginLabel, m_marginUnit);
     m_margin->setText(QStringLiteral("0"));
-    if (withBleed) {
+    if (m_withBleed) {
         m_bleed =
             addLength(dlg::kChartBleed, dlg::kChartBleedUnit, txt::kChartBleedLabel, m_bleedUnit);
         m_bleed->setText(QStringLiteral("0"));
     }
-
-    m_readout = new QLabel(this);
-    m_readout->setObjectName(QString::number(dlg::kChartReadout));
-    m_readout->setWordWrap(true);
-    m_readout->setMinimumHeight(m_readout->fontMetrics().height() * 3);
-    m_readout->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(m_readout);
-
-    auto* buttons = new QHBoxLayout;
-    layout->addLayout(buttons);
-    const auto addButton = [&](const char* text, int id) {
-        auto* button = new QPushButton(UiText(text), this);
-        button->setObjectName(QString::number(id));
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-        return button;
-    };
-    buttons->addStretch();
-    connect(addButton(txt::kChartSaveButton, dlg::kChartSave), &QPushButton::clicked, this,
-            &CChartDialog::OnSave);
-    connect(addButton(txt::kChartPrintButton, dlg::kChartPrint), &QPushButton::clicked, this,
-            &CChartDialog::OnPrint);
-    connect(addButton(txt::kChartCloseButton, dlg::kChartClose), &QPushButton::clicked, this,
-            &QDialog::accept);
 }
 
-CChartDialog::~CChartDialog() = default;
+CChartDialog::~CChartDialog() {
+    // The fields outlive this part of the dialog: hiding them as they go may still change a list
+    // (an editable list takes its text back on losing the focus), which must not reach the
+    // read-out of a dialog half destroyed.
+    for (QObject* child : findChildren<QObject*>()) {
+        disconnect(child, nullptr, this, nullptr);
+    }
+}
 
 QLineEdit* CChartDialog::AddEdit(QGridLayout* grid, int id, const char* label, const char* unit) {
     const int row = grid->rowCount();
@@ -346,6 +356,8 @@ void CChartDialog::UpdateReadout() {
         palette.setColor(QPalette::WindowText, Qt::red);
     }
     m_readout->setPalette(palette);
+    // The dialog grows with a longer read-out at once, shown or not.
+    layout()->activate();
 }
 
 bool CChartDialog::SaveChart(const QString& path) {

@@ -80,8 +80,11 @@ class CChartDialog : public QDialog {
     // made.
     virtual bool Plan(ChartPlan& plan, std::string& why) const = 0;
 
-    // The grid of the dialog's own fields, above the shared ones: label, field, unit columns.
-    QGridLayout* OwnFields() const { return m_ownFields; }
+    // The grid of the fields: label, field and unit columns. The dialog adds its own rows, then
+    // the shared ones with AddCommonFields.
+    QGridLayout* Fields() const { return m_fields; }
+    // The rows of the resolution, direction, size, margin and (if any) bleed.
+    void AddCommonFields();
     // A row of the grid: the label, a right-aligned edit named `id`, and a unit text if any.
     QLineEdit* AddEdit(QGridLayout* grid, int id, const char* label, const char* unit);
     // A row of the grid with a drop-down list named `id`.
@@ -121,7 +124,8 @@ class CChartDialog : public QDialog {
 
     QString m_group;
     bool m_twoAxes;
-    QGridLayout* m_ownFields = nullptr;
+    bool m_withBleed;
+    QGridLayout* m_fields = nullptr;
     QLabel* m_readout = nullptr;
     QString m_lastPath;
     std::unique_ptr<QPrinter> m_printer;

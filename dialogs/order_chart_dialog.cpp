@@ -28,7 +28,7 @@ void ShowLength(const printready::ProfileLength& length, QLineEdit* field, QComb
 COrderChartDialog::COrderChartDialog(QWidget* parent)
     : CChartDialog(parent, dlg::kOrderChartDialog, txt::kOrderChartTitle, "orderChart", true,
                    true) {
-    QGridLayout* grid = OwnFields();
+    QGridLayout* grid = Fields();
     m_frames = AddEdit(grid, dlg::kOrderFrames, txt::kChartFramesLabel, nullptr);
     m_lpi = AddEdit(grid, dlg::kOrderLpi, txt::kChartLpiLabel, txt::kLpi);
     m_phase = AddEdit(grid, dlg::kOrderPhase, txt::kChartPhaseLabel, txt::kChartPhaseUnit);
@@ -51,6 +51,7 @@ COrderChartDialog::COrderChartDialog(QWidget* parent)
     save->setAutoDefault(false);
     grid->addWidget(save, 1, 3);
     connect(save, &QPushButton::clicked, this, &COrderChartDialog::OnSaveProfile);
+    AddCommonFields();
 
     m_frames->setText(QStringLiteral("8"));
     m_lpi->setText(QStringLiteral("60"));

@@ -7,9 +7,10 @@
 CPitchChartDialog::CPitchChartDialog(QWidget* parent)
     : CChartDialog(parent, dlg::kPitchChartDialog, txt::kPitchChartTitle, "pitchChart", false,
                    false) {
-    m_from = AddEdit(OwnFields(), dlg::kPitchFrom, txt::kChartFromLabel, txt::kLpi);
-    m_to = AddEdit(OwnFields(), dlg::kPitchTo, txt::kChartToLabel, txt::kLpi);
-    m_step = AddEdit(OwnFields(), dlg::kPitchStep, txt::kChartStepLabel, txt::kLpi);
+    m_from = AddEdit(Fields(), dlg::kPitchFrom, txt::kChartFromLabel, txt::kLpi);
+    m_to = AddEdit(Fields(), dlg::kPitchTo, txt::kChartToLabel, txt::kLpi);
+    m_step = AddEdit(Fields(), dlg::kPitchStep, txt::kChartStepLabel, txt::kLpi);
+    AddCommonFields();
     // A first coarse chart around a common sheet's pitch.
     m_from->setText(QStringLiteral("59.8"));
     m_to->setText(QStringLiteral("60.4"));

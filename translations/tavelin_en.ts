@@ -142,8 +142,10 @@
         <translation>Bands: %1 of %2 dots each, %3 to %4 LPI</translation>
     </message>
     <message>
-        <source>注意: レンズあたり %1 ドットはフレーム数 %2 より少ないため、表示されないフレームがあります (このピッチと解像度では最大 %3 フレーム)。</source>
-        <translation>Note: %1 dots under each lens are fewer than the %2 frames, so some frames cannot show (this pitch and resolution carry at most %3 frames).</translation>
+        <source>注意: レンズあたり %1 ドットはフレーム数 %2 より少ないため、
+表示されないフレームがあります (このピッチと解像度では最大 %3 フレーム)。</source>
+        <translation>Note: %1 dots under each lens are fewer than the %2 frames:
+some frames cannot show (this pitch and resolution carry at most %3 frames).</translation>
     </message>
     <message>
         <source>チャートを作れません: </source>

@@ -522,6 +522,22 @@ class ChartDialogsTest : public QObject {
         QCOMPARE(Control<QLineEdit>(&dialog, dlg::kOrderLpi)->text(), lpi);
     }
 
+    void shownDialogClosesWithTheResolutionFocused() {
+        // Losing the focus as the dialog goes, the editable resolution list matches its text to
+        // one of its items ("720"); that must not reach the read-out of a dialog half destroyed.
+        for (const bool order : {false, true}) {
+            std::unique_ptr<CChartDialog> dialog = Open(order);
+            dialog->show();
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+            QComboBox* dpi = Control<QComboBox>(dialog.get(), dlg::kChartDpi);
+            dpi->lineEdit()->setFocus();
+            QCoreApplication::processEvents();
+            QVERIFY(dpi->lineEdit()->hasFocus());
+            dialog.reset();
+        }
+    }
+
     void fieldsAreRememberedBetweenRuns() {
         {
             COrderChartDialog dialog;

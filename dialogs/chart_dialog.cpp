@@ -360,12 +360,23 @@ void CChartDialog::UpdateReadout() {
     layout()->activate();
 }
 
+void CChartDialog::Refuse(const std::string& why) {
+    Ui().MessageBox(this, UiText(txt::kChartRefused) + QString::fromStdString(why), AppCaption(),
+                    UiServices::Icon::Error);
+}
+
+bool CChartDialog::PlanOrRefuse(ChartPlan& plan) {
+    std::string why;
+    if (Plan(plan, why)) {
+        return true;
+    }
+    Refuse(why);
+    return false;
+}
+
 bool CChartDialog::SaveChart(const QString& path) {
     ChartPlan plan;
-    std::string why;
-    if (!Plan(plan, why)) {
-        Ui().MessageBox(this, UiText(txt::kChartRefused) + QString::fromStdString(why),
-                        AppCaption(), UiServices::Icon::Error);
+    if (!PlanOrRefuse(plan)) {
         return false;
     }
     const std::optional<printready::OutputFormat> format =
@@ -381,8 +392,7 @@ bool CChartDialog::SaveChart(const QString& path) {
     spec.dpiX = plan.dpiX;
     spec.dpiY = plan.dpiY;
     if (const std::string problem = printready::OutputFitsProblem(spec); !problem.empty()) {
-        Ui().MessageBox(this, UiText(txt::kChartRefused) + QString::fromStdString(problem),
-                        AppCaption(), UiServices::Icon::Error);
+        Refuse(problem);
         return false;
     }
     std::string error;
@@ -414,10 +424,7 @@ bool CChartDialog::SaveChart(const QString& path) {
 
 void CChartDialog::OnSave() {
     ChartPlan plan;
-    std::string why;
-    if (!Plan(plan, why)) {
-        Ui().MessageBox(this, UiText(txt::kChartRefused) + QString::fromStdString(why),
-                        AppCaption(), UiServices::Icon::Error);
+    if (!PlanOrRefuse(plan)) {
         return;
     }
     const UiServices::FileDialogResult chosen =
@@ -449,10 +456,7 @@ bool CChartDialog::MayReplace(const QString& path) {
 
 bool CChartDialog::PrintChart(QPrinter& printer) {
     ChartPlan plan;
-    std::string why;
-    if (!Plan(plan, why)) {
-        Ui().MessageBox(this, UiText(txt::kChartRefused) + QString::fromStdString(why),
-                        AppCaption(), UiServices::Icon::Error);
+    if (!PlanOrRefuse(plan)) {
         return false;
     }
     if (plan.width > kMaxPrintBytes / 3 / plan.height) {
@@ -489,10 +493,7 @@ bool CChartDialog::PrintChart(QPrinter& printer) {
 
 void CChartDialog::OnPrint() {
     ChartPlan plan;
-    std::string why;
-    if (!Plan(plan, why)) {
-        Ui().MessageBox(this, UiText(txt::kChartRefused) + QString::fromStdString(why),
-                        AppCaption(), UiServices::Icon::Error);
+    if (!PlanOrRefuse(plan)) {
         return;
     }
     if (m_printer == nullptr) {

@@ -95,6 +95,10 @@ class CChartDialog : public QDialog {
     // Reads a number field (a decimal with "."); false with `why` naming the field.
     bool ReadNumber(const QLineEdit* field, const char* label, double& value,
                     std::string& why) const;
+    // Says why the chart cannot be made, in a message box.
+    void Refuse(const std::string& why);
+    // Plan, or false after saying why not.
+    bool PlanOrRefuse(ChartPlan& plan);
     // Asks before a file at `path` is replaced; true when there is none or the user agreed.
     bool MayReplace(const QString& path);
     // The edits, lists and check boxes that the read-out follows.

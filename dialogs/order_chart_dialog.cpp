@@ -205,8 +205,7 @@ void COrderChartDialog::OnSaveProfile() {
     printready::LensProfile profile;
     std::string why;
     if (!Profile(profile, why)) {
-        Ui().MessageBox(this, UiText(txt::kChartRefused) + QString::fromStdString(why),
-                        AppCaption(), UiServices::Icon::Error);
+        Refuse(why);
         return;
     }
     const UiServices::FileDialogResult chosen =

@@ -20,8 +20,10 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <utility>
 
 #include "dialogs/background_work.h"
+#include "dialogs/chart_commands.h"
 #include "dialogs/dialog_support.h"
 #include "dialogs/order_chart_dialog.h"
 #include "dialogs/pitch_chart_dialog.h"
@@ -535,6 +537,24 @@ class ChartDialogsTest : public QObject {
             QCoreApplication::processEvents();
             QVERIFY(dpi->lineEdit()->hasFocus());
             dialog.reset();
+        }
+    }
+
+    void toolsCommandsOpenTheirDialogsModally() {
+        QWidget window;
+        CChartCommands commands(&window);
+        const std::pair<int, int> opened[] = {{ID_TOOLS_PITCH_CHART, dlg::kPitchChartDialog},
+                                              {ID_TOOLS_ORDER_CHART, dlg::kOrderChartDialog}};
+        for (const auto& [command, dialogId] : opened) {
+            QString seen;
+            QTimer::singleShot(0, [&] {
+                if (QWidget* modal = QApplication::activeModalWidget()) {
+                    seen = modal->objectName();
+                    Control<QPushButton>(modal, dlg::kChartClose)->click();
+                }
+            });
+            QVERIFY(commands.OnCommand(command));
+            QCOMPARE(seen, QString::number(dialogId));
         }
     }
 

@@ -145,20 +145,30 @@ class ChartDialogsTest : public QObject {
         QTest::addColumn<Fields>("fields");
         QTest::addColumn<QStringList>("readout");
         QTest::addColumn<QSize>("dots");
+        QTest::addColumn<QStringList>("options");  // the same chart's options on the command line
         QTest::newRow("coarse pitch")
             << false << kCoarsePitch << QStringList{"4252 x 5669", "13 本 (各 414 ドット)"}
-            << QSize(4252, 5669);
+            << QSize(4252, 5669)
+            << QStringList{"pitch", "--from", "59.8",    "--to",  "60.4",     "--step", "0.05",
+                           "--dpi", "720",    "--width", "150mm", "--height", "200mm"};
         QTest::newRow("fine pitch, 8 mm margin")
             << false << kFinePitch << QStringList{"4706 x 6123", "11 本", "60.05 から 60.15"}
-            << QSize(4706, 6123);
+            << QSize(4706, 6123)
+            << QStringList{"pitch",  "--from",   "60.05", "--to",     "60.15",
+                           "--step", "0.01",     "--dpi", "720",      "--width",
+                           "15cm",   "--height", "200mm", "--margin", "8mm"};
         QTest::newRow("order chart, margin and bleed")
-            << true << kOrder << QStringList{"3289 x 2722", "720 x 720 dpi"} << QSize(3289, 2722);
+            << true << kOrder << QStringList{"3289 x 2722", "720 x 720 dpi"} << QSize(3289, 2722)
+            << QStringList{"order", "--frames", "8",   "--lpi",   "60.12", "--phase",
+                           "0.3",   "--dpi",    "720", "--width", "100mm", "--height",
+                           "80mm",  "--margin", "8mm", "--bleed", "2mm"};
     }
     void readoutsAndFilesOfTheCalibrationRound() {
         QFETCH(bool, order);
         QFETCH(Fields, fields);
         QFETCH(QStringList, readout);
         QFETCH(QSize, dots);
+        QFETCH(QStringList, options);
         std::unique_ptr<CChartDialog> dialog = Open(order);
         Fill(*dialog, fields);
         for (const QString& part : readout) {
@@ -175,55 +185,9 @@ class ChartDialogsTest : public QObject {
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files).size(), 1);
 
         // The same chart from the command line, dot for dot.
-        QStringList args = {QStringLiteral("chart"),
-                            order ? QStringLiteral("order") : QStringLiteral("pitch"),
-                            QStringLiteral("-o"), dir->filePath(QStringLiteral("cli.tif"))};
-        if (order) {
-            args << "--frames"
-                 << "8"
-                 << "--lpi"
-                 << "60.12"
-                 << "--phase"
-                 << "0.3"
-                 << "--dpi"
-                 << "720"
-                 << "--width"
-                 << "100mm"
-                 << "--height"
-                 << "80mm"
-                 << "--margin"
-                 << "8mm"
-                 << "--bleed"
-                 << "2mm";
-        } else if (fields == kCoarsePitch) {
-            args << "--from"
-                 << "59.8"
-                 << "--to"
-                 << "60.4"
-                 << "--step"
-                 << "0.05"
-                 << "--dpi"
-                 << "720"
-                 << "--width"
-                 << "150mm"
-                 << "--height"
-                 << "200mm";
-        } else {
-            args << "--from"
-                 << "60.05"
-                 << "--to"
-                 << "60.15"
-                 << "--step"
-                 << "0.01"
-                 << "--dpi"
-                 << "720"
-                 << "--width"
-                 << "15cm"
-                 << "--height"
-                 << "200mm"
-                 << "--margin"
-                 << "8mm";
-        }
+        const QStringList args =
+            QStringList{QStringLiteral("chart")} + options +
+            QStringList{QStringLiteral("-o"), dir->filePath(QStringLiteral("cli.tif"))};
         QProcess cli;
         cli.start(QStringLiteral(TAVELIN_CLI), args);
         QVERIFY(cli.waitForFinished(120000));

@@ -11,7 +11,6 @@
 
 #include "base/units.h"
 #include "cli/commands.h"
-#include "printready/lens_mapping.h"
 #include "printready/size_checks.h"
 
 namespace {
@@ -120,16 +119,14 @@ std::optional<UsageError> CheckFramedSize(const printready::MarginLayout& framed
 }
 
 void WarnIfFramesCannotShow(const printready::InterlaceSettings& settings, int frameCount) {
-    const bool vertical = settings.direction == kLensVertical;
-    const int lensDpi = vertical ? settings.dpiX : settings.dpiY;
-    if (lensDpi / settings.lpi < frameCount) {
+    const printready::DotsUnderLens under = printready::CountDotsUnderLens(settings, frameCount);
+    if (under.tooFew) {
         std::fprintf(stderr,
                      "tavelin-cli: warning: %s dots under each lens (%d dpi, %s LPI) are fewer "
                      "than the %d frames: some frames cannot show; this pitch and resolution "
                      "carry at most %d frames\n",
-                     FormatNumber(lensDpi / settings.lpi).c_str(), lensDpi,
-                     FormatNumber(settings.lpi).c_str(), frameCount,
-                     printready::MostFramesCarried(settings.lpi, lensDpi));
+                     FormatNumber(under.dots).c_str(), under.lensDpi,
+                     FormatNumber(settings.lpi).c_str(), frameCount, under.mostFrames);
     }
 }
 

@@ -9,7 +9,6 @@
 #include "dialogs/dialog_support.h"
 #include "dialogs/qt_resources.h"
 #include "dialogs/ui_services.h"
-#include "printready/lens_mapping.h"
 #include "printready/size_checks.h"
 
 namespace {
@@ -135,14 +134,13 @@ bool COrderChartDialog::Plan(ChartPlan& plan, std::string& why) const {
     plan.dpiX = chart.print.dpiX;
     plan.dpiY = chart.print.dpiY;
     // Fewer dots under a lens than frames: some frames never reach a dot of their own.
-    const int lensDpi =
-        chart.print.direction == kLensVertical ? chart.print.dpiX : chart.print.dpiY;
-    if (lensDpi / chart.print.lpi < chart.frames) {
-        plan.detail =
-            UiText(txt::kChartFewDots)
-                .arg(QString::fromStdString(printready::FormatNumber(lensDpi / chart.print.lpi)))
-                .arg(chart.frames)
-                .arg(printready::MostFramesCarried(chart.print.lpi, lensDpi));
+    const printready::DotsUnderLens under =
+        printready::CountDotsUnderLens(chart.print, chart.frames);
+    if (under.tooFew) {
+        plan.detail = UiText(txt::kChartFewDots)
+                          .arg(QString::fromStdString(printready::FormatNumber(under.dots)))
+                          .arg(chart.frames)
+                          .arg(under.mostFrames);
     }
     plan.write = [chart](printready::RowWriter& writer,
                          const printready::InterlaceControl& control) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "image/image_formats.h"
+#include "printready/lens_mapping.h"
 
 namespace printready {
 
@@ -34,6 +35,15 @@ std::string OutputFitsProblem(const OutputSpec& spec) {
                std::to_string(spec.height) + " dots: " + problem;
     }
     return {};
+}
+
+DotsUnderLens CountDotsUnderLens(const InterlaceSettings& settings, int frameCount) {
+    DotsUnderLens count;
+    count.lensDpi = settings.direction == kLensVertical ? settings.dpiX : settings.dpiY;
+    count.dots = count.lensDpi / settings.lpi;
+    count.mostFrames = MostFramesCarried(settings.lpi, count.lensDpi);
+    count.tooFew = count.dots < frameCount;
+    return count;
 }
 
 std::string FormatNumber(double value) {

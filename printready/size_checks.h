@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "printready/interlacer.h"
 #include "printready/marks.h"
 #include "printready/print_size.h"
 #include "printready/row_writer.h"
@@ -21,6 +22,16 @@ std::string FramedSizeProblem(const MarginLayout& framed);
 // Why the format of `spec` cannot hold the output, naming the format and the size, or an empty
 // text.
 std::string OutputFitsProblem(const OutputSpec& spec);
+
+// The dots under one lens against the frames: where a lens has fewer dots than there are frames,
+// some frames never reach a dot of their own.
+struct DotsUnderLens {
+    int lensDpi = 0;      // the resolution across the lenses
+    double dots = 0.0;    // under one lens
+    int mostFrames = 0;   // that one lens carries
+    bool tooFew = false;  // fewer dots than frames
+};
+DotsUnderLens CountDotsUnderLens(const InterlaceSettings& settings, int frameCount);
 
 // "12", "304.8", "0.667": at most three decimals, no trailing zeros.
 std::string FormatNumber(double value);

@@ -408,10 +408,10 @@ const char* const kChartSize =
     TAVELIN_TR_NOOP("CChartDialog", "出力: %1 x %2 ドット (%3 x %4 dpi)");
 const char* const kChartBands =
     TAVELIN_TR_NOOP("CChartDialog", "帯: %1 本 (各 %2 ドット)、%3 から %4 LPI");
-const char* const kChartFewDots = TAVELIN_TR_NOOP(
-    "CChartDialog",
-    "注意: レンズあたり %1 ドットはフレーム数 %2 より少ないため、\n"
-    "表示されないフレームがあります (このピッチと解像度では最大 %3 フレーム)。");
+const char* const kChartFewDots =
+    TAVELIN_TR_NOOP("CChartDialog",
+                    "注意: レンズあたり %1 ドットはフレーム数 %2 より少ないため、\n"
+                    "表示されないフレームがあります (このピッチと解像度では最大 %3 フレーム)。");
 const char* const kChartRefused = TAVELIN_TR_NOOP("CChartDialog", "チャートを作れません: ");
 const char* const kChartNotANumber =
     TAVELIN_TR_NOOP("CChartDialog", "「%1」が数値ではありません。");
@@ -432,6 +432,8 @@ const char* const kProfileFilter = TAVELIN_TR_NOOP(
     "CChartDialog", "レンズプロファイル(*.profile)|*.profile; *.txt|全てのファイル|*.*||");
 const char* const kProfileCannotOpen =
     TAVELIN_TR_NOOP("CChartDialog", "プロファイルを読み込めません。\n");
+const char* const kChartCompressionLabel = TAVELIN_TR_NOOP("CChartDialog", "TIFF の圧縮(&C)");
+const char* const kChartNoCompression = TAVELIN_TR_NOOP("CChartDialog", "なし");
 const char* const kChartSaveProfileButton =
     TAVELIN_TR_NOOP("CChartDialog", "プロファイルを保存(&E)...");
 const char* const kProfileCannotSave =

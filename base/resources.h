@@ -159,6 +159,7 @@ constexpr int kChartReadout = 1220;
 constexpr int kChartSave = 1221;
 constexpr int kChartPrint = 1222;
 constexpr int kChartClose = 1223;
+constexpr int kChartCompression = 1224;  // TIFF only
 constexpr int kPitchFrom = 1230;
 constexpr int kPitchTo = 1231;
 constexpr int kPitchStep = 1232;
@@ -286,6 +287,8 @@ extern const char* const kChartTooLargeToPrint;
 extern const char* const kProfileFilter;      // "name|patterns|...||" form
 extern const char* const kProfileCannotOpen;  // followed by the reason
 extern const char* const kChartSaveProfileButton;
+extern const char* const kChartCompressionLabel;
+extern const char* const kChartNoCompression;
 extern const char* const kProfileCannotSave;  // followed by the reason
 extern const char* const kPrintNothing;
 extern const char* const kPrintCannotStart;

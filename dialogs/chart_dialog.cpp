@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -138,6 +139,10 @@ void CChartDialog::AddCommonFields() {
             addLength(dlg::kChartBleed, dlg::kChartBleedUnit, txt::kChartBleedLabel, m_bleedUnit);
         m_bleed->setText(QStringLiteral("0"));
     }
+    m_compression = AddList(
+        shared, dlg::kChartCompression, txt::kChartCompressionLabel,
+        {UiText(txt::kChartNoCompression), QStringLiteral("Deflate"), QStringLiteral("LZW")});
+    m_compression->setCurrentIndex(static_cast<int>(printready::TiffCompression::kNone));
 }
 
 CChartDialog::~CChartDialog() {
@@ -235,6 +240,7 @@ void CChartDialog::RestoreFields() {
             box->setChecked(settings.value(box->objectName()).toBool());
         }
     }
+    m_lastPath = settings.value(QStringLiteral("lastPath")).toString();
     UpdateReadout();
 }
 
@@ -254,6 +260,7 @@ void CChartDialog::RememberFields() const {
     for (const QCheckBox* box : findChildren<QCheckBox*>()) {
         settings.setValue(box->objectName(), box->isChecked());
     }
+    settings.setValue(QStringLiteral("lastPath"), m_lastPath);
 }
 
 void CChartDialog::done(int result) {
@@ -391,6 +398,9 @@ bool CChartDialog::SaveChart(const QString& path) {
     spec.height = plan.height;
     spec.dpiX = plan.dpiX;
     spec.dpiY = plan.dpiY;
+    if (spec.format == printready::OutputFormat::kTiff) {
+        spec.compression = static_cast<printready::TiffCompression>(m_compression->currentIndex());
+    }
     if (const std::string problem = printready::OutputFitsProblem(spec); !problem.empty()) {
         Refuse(problem);
         return false;
@@ -501,7 +511,7 @@ void CChartDialog::OnPrint() {
     }
     // Asked for at the chart's own resolution, so that one chart dot is one printer dot where
     // the printer can print at it.
-    m_printer->setResolution(plan.dpiX);
+    m_printer->setResolution(std::max(plan.dpiX, plan.dpiY));
     QPrintDialog dialog(m_printer.get(), this);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);

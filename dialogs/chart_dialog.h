@@ -119,6 +119,7 @@ class CChartDialog : public QDialog {
     QComboBox* m_marginUnit = nullptr;
     QLineEdit* m_bleed = nullptr;
     QComboBox* m_bleedUnit = nullptr;
+    QComboBox* m_compression = nullptr;  // printready::TiffCompression's order
 
   private:
     // A length field with its unit as the engine takes it: 0 without a unit for an empty or

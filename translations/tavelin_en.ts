@@ -213,6 +213,14 @@ some frames cannot show (this pitch and resolution carry at most %3 frames).</tr
         <translation>Cannot save the profile.
 </translation>
     </message>
+    <message>
+        <source>TIFF の圧縮(&amp;C)</source>
+        <translation>TIFF &amp;compression</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
 </context>
 <context>
     <name>CCompositionPanel</name>

@@ -151,6 +151,13 @@ class ChartDialogsTest : public QObject {
             << QSize(4252, 5669)
             << QStringList{"pitch", "--from", "59.8",    "--to",  "60.4",     "--step", "0.05",
                            "--dpi", "720",    "--width", "150mm", "--height", "200mm"};
+        Fields deflated = kCoarsePitch;
+        deflated[dlg::kChartCompression] = "1";
+        QTest::newRow("coarse pitch, deflated")
+            << false << deflated << QStringList{"4252 x 5669"} << QSize(4252, 5669)
+            << QStringList{"pitch",  "--from",   "59.8",  "--to",          "60.4",
+                           "--step", "0.05",     "--dpi", "720",           "--width",
+                           "150mm",  "--height", "200mm", "--compression", "deflate"};
         QTest::newRow("fine pitch, 8 mm margin")
             << false << kFinePitch << QStringList{"4706 x 6123", "11 本", "60.05 から 60.15"}
             << QSize(4706, 6123)
@@ -198,7 +205,9 @@ class ChartDialogsTest : public QObject {
                     QStringLiteral("output: %1 x %2 dots").arg(dots.width()).arg(dots.height())),
             "the command line's size differs");
         const QByteArray saved = FileBytes(path + QStringLiteral(".tif"));
-        QVERIFY(saved.size() > dots.width() * dots.height() * 3);
+        QVERIFY(fields.contains(dlg::kChartCompression) ||
+                saved.size() > dots.width() * dots.height() * 3);
+        QVERIFY(!saved.isEmpty());
         QVERIFY(saved == FileBytes(dir->filePath(QStringLiteral("cli.tif"))));
     }
 
@@ -537,6 +546,16 @@ class ChartDialogsTest : public QObject {
             QCOMPARE(Control<QComboBox>(&other, dlg::kChartDpi)->currentText(),
                      QStringLiteral("720"));
         }
+        {
+            // The last file saved is where the next save starts.
+            CPitchChartDialog pitch;
+            Fill(pitch, kCoarsePitch);
+            QVERIFY(pitch.SaveChart(dir->filePath(QStringLiteral("coarse.png"))));
+        }
+        CPitchChartDialog pitch;
+        ui.QueueCancel();
+        Control<QPushButton>(&pitch, dlg::kChartSave)->click();
+        QCOMPARE(ui.dialogs.last().initialPath, dir->filePath(QStringLiteral("coarse.png")));
         COrderChartDialog again;
         QCOMPARE(Control<QLineEdit>(&again, dlg::kOrderLpi)->text(), QStringLiteral("60.12"));
         QCOMPARE(Control<QComboBox>(&again, dlg::kChartDpi)->currentText(),

@@ -169,6 +169,19 @@ class ChartDialogsTest : public QObject {
             << QStringList{"order", "--frames", "8",   "--lpi",   "60.12", "--phase",
                            "0.3",   "--dpi",    "720", "--width", "100mm", "--height",
                            "80mm",  "--margin", "8mm", "--bleed", "2mm"};
+        // Two resolutions: across 1440, down 720; horizontal lenses, reversed and mirrored.
+        QTest::newRow("order chart, two axes, horizontal")
+            << true << Fields{{dlg::kOrderFrames, "5"},    {dlg::kOrderLpi, "40.5"},
+                              {dlg::kOrderPhase, "0.75"},  {dlg::kChartDpi, "1440 x 720"},
+                              {dlg::kChartDirection, "1"}, {dlg::kOrderReverse, "1"},
+                              {dlg::kOrderMirror, "1"},    {dlg::kChartWidth, "30"},
+                              {dlg::kChartHeight, "20"},   {dlg::kChartMargin, "0"},
+                              {dlg::kChartBleed, "0"}}
+            << QStringList{"1701 x 567", "1440 x 720 dpi"} << QSize(1701, 567)
+            << QStringList{"order",      "--frames",  "5",        "--lpi",    "40.5",
+                           "--phase",    "0.75",      "--dpi",    "1440x720", "--direction",
+                           "horizontal", "--reverse", "--mirror", "--width",  "30mm",
+                           "--height",   "20mm"};
     }
     void readoutsAndFilesOfTheCalibrationRound() {
         QFETCH(bool, order);

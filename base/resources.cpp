@@ -416,7 +416,8 @@ const char* const kChartRefused = TAVELIN_TR_NOOP("CChartDialog", "チャート�
 const char* const kChartNotANumber =
     TAVELIN_TR_NOOP("CChartDialog", "「%1」が数値ではありません。");
 const char* const kChartBadDpi = TAVELIN_TR_NOOP(
-    "CChartDialog", "解像度は 720 のような整数、または 1440 x 720 のような 2 つの整数です。");
+    "CChartDialog",
+    "解像度は 1 から 9600 までの 720 のような整数、または 1440 x 720 のような 2 つの整数です。");
 const char* const kChartFilter = TAVELIN_TR_NOOP(
     "CChartDialog",
     "TIFFファイル(*.tif)|*.tif; *.tiff|PNGファイル(*.png)|*.png|JPEGファイル(*.jpg)|*.jpg; "

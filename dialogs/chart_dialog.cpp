@@ -305,6 +305,11 @@ bool CChartDialog::ReadCommon(ChartCommonFields& fields, std::string& why) const
     }
     fields.dpiX = dpi.captured(1).toInt();
     fields.dpiY = dpi.hasCaptured(2) ? dpi.captured(2).toInt() : fields.dpiX;
+    if (fields.dpiX < 1 || fields.dpiX > kMaxPrinterDpi || fields.dpiY < 1 ||
+        fields.dpiY > kMaxPrinterDpi) {
+        why = UiText(txt::kChartBadDpi).toStdString();
+        return false;
+    }
     fields.direction =
         m_direction->currentIndex() == kLensHorizontal ? kLensHorizontal : kLensVertical;
     double width = 0.0;
@@ -325,11 +330,9 @@ bool CChartDialog::ReadCommon(ChartCommonFields& fields, std::string& why) const
         fields.size = {widthInches, heightInches, printready::DotsOf(widthInches, fields.dpiX),
                        printready::DotsOf(heightInches, fields.dpiY)};
     }
-    if (fields.dpiX >= 1 && fields.dpiY >= 1) {
-        why = printready::PrintSizeProblem(fields.size, fields.dpiX, fields.dpiY);
-        if (!why.empty()) {
-            return false;
-        }
+    why = printready::PrintSizeProblem(fields.size, fields.dpiX, fields.dpiY);
+    if (!why.empty()) {
+        return false;
     }
     // The margin on its own first, then with the bleed it must hold.
     printready::MarginSettings margin;

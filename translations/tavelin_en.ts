@@ -156,8 +156,8 @@ some frames cannot show (this pitch and resolution carry at most %3 frames).</tr
         <translation>&quot;%1&quot; is not a number.</translation>
     </message>
     <message>
-        <source>解像度は 720 のような整数、または 1440 x 720 のような 2 つの整数です。</source>
-        <translation>The resolution is a whole number such as 720, or two such as 1440 x 720.</translation>
+        <source>解像度は 1 から 9600 までの 720 のような整数、または 1440 x 720 のような 2 つの整数です。</source>
+        <translation>The resolution is a whole number from 1 to 9600 such as 720, or two such as 1440 x 720.</translation>
     </message>
     <message>
         <source>TIFFファイル(*.tif)|*.tif; *.tiff|PNGファイル(*.png)|*.png|JPEGファイル(*.jpg)|*.jpg; *.jpeg|ビットマップ(*.bmp)|*.bmp||</source>

@@ -240,7 +240,12 @@ class ChartDialogsTest : public QObject {
         QTest::newRow("step not a number") << false << notANumber << QStringLiteral("刻み");
         Fields twoAxes = kCoarsePitch;
         twoAxes[dlg::kChartDpi] = "1440x720";
-        QTest::newRow("pitch chart takes one resolution") << false << twoAxes << QString();
+        QTest::newRow("pitch chart takes one resolution")
+            << false << twoAxes << QStringLiteral("1 から 9600");
+        Fields beyondPrinters = kOrder;
+        beyondPrinters[dlg::kChartDpi] = "720x9601";
+        QTest::newRow("resolution beyond printers")
+            << true << beyondPrinters << QStringLiteral("1 から 9600");
         Fields tooMany = kOrder;
         tooMany[dlg::kOrderFrames] = "17";
         QTest::newRow("17 frames") << true << tooMany << QStringLiteral("2 to 16 frames");

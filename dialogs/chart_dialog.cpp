@@ -509,18 +509,19 @@ void CChartDialog::OnPrint() {
     if (!PlanOrRefuse(plan)) {
         return;
     }
-    if (m_printer == nullptr) {
+    if (m_givenPrinter == nullptr && m_printer == nullptr) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     }
+    QPrinter& printer = m_givenPrinter != nullptr ? *m_givenPrinter : *m_printer;
     // Asked for at the chart's own resolution, so that one chart dot is one printer dot where
     // the printer can print at it.
-    m_printer->setResolution(std::max(plan.dpiX, plan.dpiY));
-    QPrintDialog dialog(m_printer.get(), this);
+    printer.setResolution(std::max(plan.dpiX, plan.dpiY));
+    QPrintDialog dialog(&printer, this);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    PrintChart(*m_printer);
+    PrintChart(printer);
 }

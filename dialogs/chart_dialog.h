@@ -65,6 +65,9 @@ class CChartDialog : public QDialog {
     // False when refused, cancelled or the printer failed (said, except a cancel).
     bool PrintChart(QPrinter& printer);
 
+    // The printer "印刷..." offers in the print dialog; null for the dialog's own. Not owned.
+    void SetPrinter(QPrinter* printer) { m_givenPrinter = printer; }
+
   public slots:
     void OnSave();   // "保存...": asks for the file, then SaveChart
     void OnPrint();  // "印刷...": the print dialog at the chart's resolution, then PrintChart
@@ -134,4 +137,5 @@ class CChartDialog : public QDialog {
     QLabel* m_readout = nullptr;
     QString m_lastPath;
     std::unique_ptr<QPrinter> m_printer;
+    QPrinter* m_givenPrinter = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
@@ -379,6 +380,37 @@ class ChartDialogsTest : public QObject {
         const QImage printed = QImage(dir->filePath(QStringLiteral("printed-000.png")))
                                    .convertToFormat(QImage::Format_RGB888);
         QVERIFY(printed == chart);
+    }
+
+    void printButtonAsksThePrinterForTheChartsResolution() {
+        CPitchChartDialog dialog;
+        Fields fields = kCoarsePitch;
+        fields[dlg::kChartDpi] = "360";
+        fields[dlg::kChartWidth] = "60";
+        fields[dlg::kChartHeight] = "40";
+        fields[dlg::kPitchTo] = "60";
+        Fill(dialog, fields);
+        const QString pdf = dir->filePath(QStringLiteral("printed.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        dialog.SetPrinter(&printer);
+        bool asked = false;
+        QTimer::singleShot(0, this, [&asked] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* print = qobject_cast<QPrintDialog*>(modal)) {
+                asked = true;
+                QMetaObject::invokeMethod(print, "accept");
+            } else if (auto* other = qobject_cast<QDialog*>(modal)) {
+                other->done(QDialog::Rejected);
+            }
+        });
+        Control<QPushButton>(&dialog, dlg::kChartPrint)->click();
+        QVERIFY(asked);
+        QVERIFY2(ui.boxes.isEmpty(), qPrintable(ui.boxes.value(0).text));
+        QCOMPARE(printer.resolution(), 360);
+        // 60 x 40 mm at 360 dpi.
+        QCOMPARE(PdfImages(pdf), (QList<QList<int>>{{850, 567, 360, 360}}));
     }
 
     void chartLargerThanAPageIsTiledOverPages() {

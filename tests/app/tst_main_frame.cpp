@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -38,6 +37,7 @@
 #include "document/device_context.h"
 #include "document/tavelin_doc.h"
 #include "tests/support/controls.h"
+#include "tests/support/print_dialog.h"
 #include "tests/support/scripted_ui.h"
 #include "view/tavelin_view.h"
 
@@ -836,15 +836,7 @@ class TestMainFrame : public QObject {
         app->GetPrinter()->setOutputFormat(QPrinter::PdfFormat);
         app->GetPrinter()->setOutputFileName(pdf);
         bool asked = false;
-        QTimer::singleShot(0, this, [&asked] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* print = qobject_cast<QPrintDialog*>(modal)) {
-                asked = true;
-                QMetaObject::invokeMethod(print, "accept");
-            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-                dialog->done(QDialog::Rejected);
-            }
-        });
+        AcceptPrintDialogWhenShown(this, asked);
         auto* button = Control<QPushButton>(Panel(), dlg::kPrint);
         QVERIFY(button != nullptr);
         QTest::mouseClick(button, Qt::LeftButton);

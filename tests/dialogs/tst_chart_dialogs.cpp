@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
@@ -30,6 +29,7 @@
 #include "dialogs/pitch_chart_dialog.h"
 #include "dialogs/true_size_print.h"
 #include "tests/support/controls.h"
+#include "tests/support/print_dialog.h"
 #include "tests/support/scripted_ui.h"
 
 namespace {
@@ -396,15 +396,7 @@ class ChartDialogsTest : public QObject {
         printer.setOutputFileName(pdf);
         dialog.SetPrinter(&printer);
         bool asked = false;
-        QTimer::singleShot(0, this, [&asked] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* print = qobject_cast<QPrintDialog*>(modal)) {
-                asked = true;
-                QMetaObject::invokeMethod(print, "accept");
-            } else if (auto* other = qobject_cast<QDialog*>(modal)) {
-                other->done(QDialog::Rejected);
-            }
-        });
+        AcceptPrintDialogWhenShown(this, asked);
         Control<QPushButton>(&dialog, dlg::kChartPrint)->click();
         QVERIFY(asked);
         QVERIFY2(ui.boxes.isEmpty(), qPrintable(ui.boxes.value(0).text));

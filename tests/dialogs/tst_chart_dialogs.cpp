@@ -405,6 +405,25 @@ class ChartDialogsTest : public QObject {
         QCOMPARE(PdfImages(pdf), (QList<QList<int>>{{850, 567, 360, 360}}));
     }
 
+    void chartTooLargeToDrawInMemoryIsNotPrinted() {
+        CPitchChartDialog dialog;
+        Fields huge = kCoarsePitch;  // about 28 000 x 28 000 dots: over 2 GB as an image
+        huge[dlg::kChartDpi] = "1440";
+        huge[dlg::kChartWidth] = "500";
+        huge[dlg::kChartHeight] = "500";
+        Fill(dialog, huge);
+        QVERIFY2(Readout(dialog).startsWith(QStringLiteral("出力: 28346 x 28346")),
+                 qPrintable(Readout(dialog)));
+        const QString pdf = dir->filePath(QStringLiteral("huge.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QVERIFY(!dialog.PrintChart(printer));
+        QCOMPARE(ui.boxes.size(), 1);
+        QVERIFY(ui.boxes[0].text.contains(QStringLiteral("ファイルに保存して印刷")));
+        QVERIFY(!QFile::exists(pdf));
+    }
+
     void chartLargerThanAPageIsTiledOverPages() {
         // 4 x 3 inches on paper with a printable area of 2 x 1 inches: 2 x 3 pages whose tiles
         // together are the image.

@@ -424,6 +424,26 @@ class ChartDialogsTest : public QObject {
         QVERIFY(!QFile::exists(pdf));
     }
 
+    void imageOfTwoResolutionsKeepsItsTrueSize() {
+        // 300 x 100 dots at 300 x 100 dpi: one inch square on paper, whatever the printer's
+        // resolution; each axis scaled on its own.
+        QImage image(300, 100, QImage::Format_RGB888);
+        image.fill(Qt::white);
+        for (int x = 0; x < image.width(); x += 2) {
+            for (int y = 0; y < image.height(); ++y) {
+                image.setPixel(x, y, qRgb(0, 0, 0));
+            }
+        }
+        const QString pdf = dir->filePath(QStringLiteral("axes.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(300);
+        QString error;
+        QVERIFY2(PrintAtTrueSize(printer, image, 300, 100, error), qPrintable(error));
+        QCOMPARE(PdfImages(pdf), (QList<QList<int>>{{300, 100, 300, 100}}));
+    }
+
     void chartLargerThanAPageIsTiledOverPages() {
         // 4 x 3 inches on paper with a printable area of 2 x 1 inches: 2 x 3 pages whose tiles
         // together are the image.

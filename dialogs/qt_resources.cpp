@@ -10,6 +10,7 @@ namespace {
 const char* const kContexts[] = {
     "StringTable",  "Menu",         "Units",        "CCompositionPanel", "CSizeCalculatorDialog",
     "CTavelinView", "CJobCommands", "CAboutDialog", "CTavelinApp",
+    "CChartDialog",  // calibration charts
 };
 
 }  // namespace

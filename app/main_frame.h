@@ -9,6 +9,7 @@
 
 #include "base/command_target.h"
 
+class CChartCommands;
 class CJobCommands;
 class CTavelinDoc;
 class CTavelinView;
@@ -78,6 +79,7 @@ class CMainFrame : public QMainWindow, private CommandTable<CMainFrame> {
     CommandTarget* m_pApplication;
     CTavelinView* m_pView = nullptr;
     std::unique_ptr<CJobCommands> m_jobs;
+    std::unique_ptr<CChartCommands> m_charts;  // the calibration charts
     QMap<int, QAction*> m_actions;
     QMap<int, QLabel*> m_indicators;
     QLabel* m_displayedImage = nullptr;

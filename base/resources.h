@@ -55,6 +55,9 @@ constexpr int ID_VIEW_LANGUAGE_JAPANESE = 32851;
 constexpr int ID_VIEW_LANGUAGE_ENGLISH = 32852;
 // Print-ready export (32860-32869): the print at the printer's resolution, written to a file.
 constexpr int ID_FILE_EXPORT_PRINT_READY = 32860;
+// The calibration charts of the Tools menu.
+constexpr int ID_TOOLS_PITCH_CHART = 32870;
+constexpr int ID_TOOLS_ORDER_CHART = 32871;
 
 // Status bar indicators.
 constexpr int ID_INDICATOR_EXT = 59136;
@@ -177,6 +180,35 @@ constexpr int kExportRun = 1130;
 constexpr int kExportClose = 1131;
 constexpr int kExportCompression = 1132;  // TIFF: none, deflate, LZW
 constexpr int kExportQuality = 1133;      // JPEG: 1 to 100
+// Calibration charts: what both chart dialogs share, then each one's own fields.
+constexpr int kPitchChartDialog = 1200;
+constexpr int kOrderChartDialog = 1201;
+constexpr int kChartDpi = 1210;  // an editable list of resolutions
+constexpr int kChartDirection = 1211;
+constexpr int kChartWidth = 1212;
+constexpr int kChartWidthUnit = 1213;
+constexpr int kChartHeight = 1214;
+constexpr int kChartHeightUnit = 1215;
+constexpr int kChartMargin = 1216;
+constexpr int kChartMarginUnit = 1217;
+constexpr int kChartBleed = 1218;
+constexpr int kChartBleedUnit = 1219;
+constexpr int kChartReadout = 1220;
+constexpr int kChartSave = 1221;
+constexpr int kChartPrint = 1222;
+constexpr int kChartClose = 1223;
+constexpr int kChartCompression = 1224;  // TIFF only
+constexpr int kPitchFrom = 1230;
+constexpr int kPitchTo = 1231;
+constexpr int kPitchStep = 1232;
+constexpr int kOrderFrames = 1240;
+constexpr int kOrderLpi = 1241;
+constexpr int kOrderPhase = 1242;
+constexpr int kOrderReverse = 1243;
+constexpr int kOrderMirror = 1244;
+constexpr int kOrderSampling = 1245;
+constexpr int kOrderLoadProfile = 1246;
+constexpr int kOrderSaveProfile = 1247;
 }  // namespace dlg
 
 // The texts of the dialogs, the view and the version box (UTF-8).
@@ -248,6 +280,9 @@ extern const char* const kOkButton;
 // Progress of long work.
 extern const char* const kCancelButton;
 extern const char* const kCancelling;  // shown under the work's label once cancel is pressed
+extern const char* const kOpeningProgress;
+extern const char* const kComposingProgress;
+extern const char* const kSavingProgress;
 // Command line of the application.
 extern const char* const kCommandLineDescription;
 extern const char* const kPrintOptionDescription;
@@ -279,7 +314,6 @@ extern const char* const kExportSaveProfile;
 extern const char* const kExportPrint;
 extern const char* const kExportRun;
 extern const char* const kExportFilter;    // "name|patterns|...||" form
-extern const char* const kProfileFilter;   // "name|patterns|...||" form
 extern const char* const kExportReadout;   // %1 x %2 dots, %3 x %4 dpi, %5 x %6 mm, %7 per lens
 extern const char* const kExportWarning;   // %1 dots, %2 dpi, %3 LPI, %4 frames, %5 at most
 extern const char* const kExportSizeNote;  // %1 x %2 the largest frame's pixels
@@ -302,12 +336,54 @@ extern const char* const kExportFrameFailed;       // %1 the frame, %2 why
 extern const char* const kExportOutOfMemory;
 extern const char* const kExportDone;  // %1 the file, %2 x %3 dots, %4 x %5 dpi
 extern const char* const kExportProgress;
-extern const char* const kProfileCannotLoad;    // followed by the reason
-extern const char* const kProfileCannotSave;    // followed by the reason
 extern const char* const kExportPrintTooLarge;  // %1 x %2 dots
 extern const char* const kExportPrintFailed;    // followed by the reason
-extern const char* const kExportCompressionLabel;
-extern const char* const kExportNoCompression;
 extern const char* const kExportQualityLabel;
 extern const char* const kExportBadQuality;
+// Calibration charts.
+extern const char* const kPitchChartTitle;
+extern const char* const kOrderChartTitle;
+extern const char* const kChartDpiLabel;
+extern const char* const kChartDpiUnit;  // "dpi"
+extern const char* const kChartDirectionLabel;
+extern const char* const kChartWidthLabel;
+extern const char* const kChartHeightLabel;
+extern const char* const kChartMarginLabel;
+extern const char* const kChartBleedLabel;
+extern const char* const kChartFromLabel;
+extern const char* const kChartToLabel;
+extern const char* const kChartStepLabel;
+extern const char* const kChartFramesLabel;
+extern const char* const kChartLpiLabel;
+extern const char* const kChartPhaseLabel;
+extern const char* const kChartPhaseUnit;  // after the phase: in lenses
+extern const char* const kChartReverseCheck;
+extern const char* const kChartMirrorCheck;
+extern const char* const kChartSamplingLabel;
+extern const char* const kChartNearest;
+extern const char* const kChartBlend;
+extern const char* const kChartSaveButton;
+extern const char* const kChartPrintButton;
+extern const char* const kChartCloseButton;
+extern const char* const kChartLoadProfileButton;
+extern const char* const kChartSize;        // "%1" x "%2" dots at "%3" x "%4" dpi
+extern const char* const kChartBands;       // "%1" bands of "%2" dots, "%3" to "%4" LPI
+extern const char* const kChartFewDots;     // "%1" dots under a lens, "%2" frames, at most "%3"
+extern const char* const kChartRefused;     // followed by the reason
+extern const char* const kChartNotANumber;  // "%1" the field's label
+extern const char* const kChartBadDpi;
+extern const char* const kChartFilter;      // "name|patterns|...||" form
+extern const char* const kChartNoFormat;    // the extension names no format the charts write
+extern const char* const kChartCannotSave;  // followed by the reason
+extern const char* const kChartWriting;     // the progress dialog's label
+extern const char* const kChartTooLargeToPrint;
+extern const char* const kProfileFilter;      // "name|patterns|...||" form
+extern const char* const kProfileCannotOpen;  // followed by the reason
+extern const char* const kChartSaveProfileButton;
+extern const char* const kChartCompressionLabel;
+extern const char* const kChartNoCompression;
+extern const char* const kProfileCannotSave;  // followed by the reason
+extern const char* const kPrintNothing;
+extern const char* const kPrintCannotStart;
+extern const char* const kPrintNoNewPage;
 }  // namespace txt

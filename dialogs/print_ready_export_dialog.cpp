@@ -25,7 +25,7 @@
 #include "document/tavelin_doc.h"
 #include "image/image_formats.h"
 #include "printready/dib_frame_source.h"
-#include "printready/lens_mapping.h"
+#include "printready/size_checks.h"
 
 namespace {
 
@@ -46,9 +46,13 @@ QString Number(double value) {
     return QString::fromStdString(printready::ProfileNumberText(value));
 }
 
-// "12", "304.8", "0.667": at most `decimals` decimals, no trailing zeros.
-QString ShortNumber(double value, int decimals = 3) {
-    QString text = QString::number(value, 'f', decimals);
+QString Shown(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// A dot's size in millimetres: "0.0353", "0.1": at most four decimals, no trailing zeros.
+QString DotMillimetres(int dpi) {
+    QString text = QString::number(kMillimetresPerInch / dpi, 'f', 4);
     if (text.contains(QLatin1Char('.'))) {
         while (text.endsWith(QLatin1Char('0'))) {
             text.chop(1);
@@ -357,8 +361,8 @@ void CPrintReadyExportDialog::BuildControls() {
     fieldRow(txt::kExportOutputLabel, m_output, browse);
     m_compression = named(new QComboBox(this), dlg::kExportCompression);
     m_compression->addItems(
-        {UiText(txt::kExportNoCompression), QStringLiteral("Deflate"), QStringLiteral("LZW")});
-    fieldRow(txt::kExportCompressionLabel, m_compression, nullptr);
+        {UiText(txt::kChartNoCompression), QStringLiteral("Deflate"), QStringLiteral("LZW")});
+    fieldRow(txt::kChartCompressionLabel, m_compression, nullptr);
     m_quality = edit(dlg::kExportQuality);
     fieldRow(txt::kExportQualityLabel, m_quality, nullptr);
 
@@ -787,7 +791,9 @@ bool CPrintReadyExportDialog::PrintTo(QPrinter& printer) {
     if (image.isNull()) {
         return false;
     }
-    MatchPrinterResolution(printer, dpiX, dpiY);
+    // Asked for at the print's own resolution, so that one image dot is one printer dot where the
+    // printer can print at it.
+    printer.setResolution(std::max(dpiX, dpiY));
     QString error;
     // Handing the pages to the printer takes a moment for a large print.
     Ui().BeginWaitCursor();
@@ -812,8 +818,11 @@ void CPrintReadyExportDialog::OnPrint() {
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
-    MatchPrinterResolution(printer, form.request.settings.dpiX, form.request.settings.dpiY);
+    printer.setResolution(std::max(form.request.settings.dpiX, form.request.settings.dpiY));
     QPrintDialog dialog(&printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
@@ -851,7 +860,7 @@ void CPrintReadyExportDialog::OnLoadProfile() {
     printready::LensProfile profile;
     std::string error;
     if (!printready::LoadLensProfile(PathBytes(chosen.paths.first()), profile, error)) {
-        Ui().MessageBox(this, UiText(txt::kProfileCannotLoad) + PathText(error), AppCaption(),
+        Ui().MessageBox(this, UiText(txt::kProfileCannotOpen) + PathText(error), AppCaption(),
                         UiServices::Icon::Error);
         return;
     }
@@ -914,14 +923,14 @@ void CPrintReadyExportDialog::UpdateReadout() {
         return;
     }
     const printready::InterlaceSettings& s = request.settings;
-    if (printready::FramesCannotShow(s, request.frameCount)) {
-        const int lensDpi = s.direction == kLensVertical ? s.dpiX : s.dpiY;
+    const printready::DotsUnderLens under = printready::CountDotsUnderLens(s, request.frameCount);
+    if (under.tooFew) {
         m_warning->setText(UiText(txt::kExportWarning)
-                               .arg(ShortNumber(printready::DotsPerLens(s)))
-                               .arg(lensDpi)
-                               .arg(ShortNumber(s.lpi))
+                               .arg(Shown(printready::FormatNumber(under.dots)))
+                               .arg(under.lensDpi)
+                               .arg(Shown(printready::FormatNumber(s.lpi)))
                                .arg(request.frameCount)
-                               .arg(printready::MostFramesCarried(s.lpi, lensDpi)));
+                               .arg(under.mostFrames));
         m_warning->setVisible(true);
     }
     const printready::ExportPlan plan = printready::PlanExport(request);
@@ -933,7 +942,7 @@ void CPrintReadyExportDialog::UpdateReadout() {
                                                 .arg(plan.output.height)
                                                 .arg(s.dpiX)
                                                 .arg(s.dpiY)
-                                                .arg(ShortNumber(kMillimetresPerInch / s.dpiX, 4))
-                                                .arg(ShortNumber(kMillimetresPerInch / s.dpiY, 4))
-                                                .arg(ShortNumber(printready::DotsPerLens(s))));
+                                                .arg(DotMillimetres(s.dpiX))
+                                                .arg(DotMillimetres(s.dpiY))
+                                                .arg(Shown(printready::FormatNumber(under.dots))));
 }

@@ -17,6 +17,7 @@ const char* const kContexts[] = {
     "CJobCommands",
     "CAboutDialog",
     "CTavelinApp",
+    "CChartDialog",  // calibration charts
     "CPrintReadyExportDialog",
     "BackgroundWork",
 };

@@ -1,7 +1,9 @@
-// Printing an image at its true size: each image dot covers 1/dpi of an inch on paper, so that a
-// print-ready image (or a chart) lands on the paper exactly as it would from its file. When the
-// printer runs at the image's resolution every image dot is one printer dot; an image larger than
-// a page is tiled over pages, left to right, then top to bottom.
+// Printing an image at its true size: each image dot covers 1/dpi of an inch on paper, so a
+// chart or a print-ready image printed this way measures what it was made for. Where the
+// printer's resolution equals the image's, one image dot lands on one printer dot; elsewhere
+// the image is scaled by the ratio of the two, nearest dot, never smoothed. An image larger than
+// the printable area of a page goes on as many pages as it needs, tile by tile, left to right
+// then top to bottom.
 #pragma once
 
 #include <QString>
@@ -9,10 +11,7 @@
 class QImage;
 class QPrinter;
 
-// Where the printer allows it, sets its resolution to the image's (equal axes only), so that the
-// image is printed dot for dot. Call before the printer is painted on.
-void MatchPrinterResolution(QPrinter& printer, int dpiX, int dpiY);
-
-// Prints `image` at dpiX x dpiY dots per inch on `printer`, from the top-left corner of its paint
-// area, over as many pages as it needs. False with `error` set when printing cannot start.
+// Prints `image` (recorded at dpiX x dpiY dots per inch) on `printer`, which must be set up
+// (output, paper) and not yet started. False with `error` set when the printer cannot start,
+// a new page cannot be begun or the image is empty.
 bool PrintAtTrueSize(QPrinter& printer, const QImage& image, int dpiX, int dpiY, QString& error);

@@ -55,15 +55,6 @@ ExportPlan PlanExport(const ExportRequest& request) {
     return plan;
 }
 
-double DotsPerLens(const InterlaceSettings& settings) {
-    const int lensDpi = settings.direction == kLensVertical ? settings.dpiX : settings.dpiY;
-    return lensDpi / settings.lpi;
-}
-
-bool FramesCannotShow(const InterlaceSettings& settings, int frameCount) {
-    return DotsPerLens(settings) < frameCount;
-}
-
 std::string OutputPlaceProblem(const std::string& output) {
     const std::size_t slash = output.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "."

@@ -50,11 +50,6 @@ struct ExportPlan {
 
 ExportPlan PlanExport(const ExportRequest& request);
 
-// The dots under one lens along the lens axis (the printer's resolution across the lenses
-// divided by the pitch), and whether they are fewer than the frames, so that some cannot show.
-double DotsPerLens(const InterlaceSettings& settings);
-bool FramesCannotShow(const InterlaceSettings& settings, int frameCount);
-
 // Why the output's place cannot take a file, or an empty text: its folder must exist and the
 // output must not be a folder. Checked before the frames are read.
 std::string OutputPlaceProblem(const std::string& output);

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -21,6 +22,8 @@
 #include "app/tavelin_app.h"
 #include "dialogs/composition_panel.h"
 #include "dialogs/job_commands.h"
+#include "dialogs/order_chart_dialog.h"
+#include "dialogs/pitch_chart_dialog.h"
 #include "dialogs/print_ready_export_dialog.h"
 #include "dialogs/qt_resources.h"
 #include "dialogs/size_calculator_dialog.h"
@@ -155,6 +158,16 @@ class TestEnglish : public QObject {
         CPrintReadyExportDialog exportDialog(frame, frame->GetActiveView()->GetDocument(), {});
         CollectWidget(QStringLiteral("export"), &exportDialog, found);
         CollectClipped(QStringLiteral("export"), &exportDialog, found);
+        // The calibration charts, with a read-out and with a refusal.
+        CPitchChartDialog pitchChart(frame);
+        CollectWidget(QStringLiteral("pitch chart"), &pitchChart, found);
+        CollectClipped(QStringLiteral("pitch chart"), &pitchChart, found);
+        pitchChart.findChild<QLineEdit*>(QString::number(dlg::kPitchStep))->setText("x");
+        CollectWidget(QStringLiteral("pitch chart refused"), &pitchChart, found);
+        COrderChartDialog orderChart(frame);
+        orderChart.findChild<QLineEdit*>(QString::number(dlg::kOrderFrames))->setText("16");
+        CollectWidget(QStringLiteral("order chart"), &orderChart, found);
+        CollectClipped(QStringLiteral("order chart"), &orderChart, found);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
         // The walk saw the English texts, not nothing.
         QCOMPARE(frame->menuBar()->actions().first()->text(), QStringLiteral("&File"));

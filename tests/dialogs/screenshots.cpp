@@ -1,6 +1,7 @@
 // Renders the composition panel (with three small sources loaded), the size calculator (with
-// one conversion done) and the print-ready export dialog (a profile's values typed in) to PNG
-// files, for the documentation. Run with QT_QPA_PLATFORM=offscreen:
+// one conversion done), the two calibration chart dialogs (the calibration round's coarse
+// pitch chart and an order chart) and the print-ready export dialog (a profile's values typed in)
+// to PNG files, for the documentation. Run with QT_QPA_PLATFORM=offscreen:
 //   dialogs_screenshots OUTPUT_DIR
 #include <QApplication>
 #include <QComboBox>
@@ -8,10 +9,14 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <cstdio>
 
 #include "dialogs/composition_panel.h"
+#include "dialogs/order_chart_dialog.h"
+#include "dialogs/pitch_chart_dialog.h"
 #include "dialogs/print_ready_export_dialog.h"
 #include "dialogs/size_calculator_dialog.h"
 #include "document/tavelin_doc.h"
@@ -77,6 +82,23 @@ int main(int argc, char** argv) {
     calculator.OnImageSizeFromFinishedSize();
     ok = Save(&calculator, out.filePath(QStringLiteral("screenshot-calculator.png"))) && ok;
 
+    // The chart dialogs with their first fields, not the fields a user left last time.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    CPitchChartDialog pitchChart;
+    ok = Save(&pitchChart, out.filePath(QStringLiteral("screenshot-pitch-chart.png"))) && ok;
+    COrderChartDialog orderChart;
+    orderChart.findChild<QLineEdit*>(QString::number(dlg::kOrderLpi))
+        ->setText(QStringLiteral("60.12"));
+    orderChart.findChild<QLineEdit*>(QString::number(dlg::kOrderPhase))
+        ->setText(QStringLiteral("0.3"));
+    orderChart.findChild<QLineEdit*>(QString::number(dlg::kChartMargin))
+        ->setText(QStringLiteral("8"));
+    orderChart.findChild<QLineEdit*>(QString::number(dlg::kChartBleed))
+        ->setText(QStringLiteral("2"));
+    ok = Save(&orderChart, out.filePath(QStringLiteral("screenshot-order-chart.png"))) && ok;
+
+    // The export dialog with a measured sheet's profile, under the same fresh settings.
     printready::JobExport measured;
     measured.lens.lpi = 59.8734;
     measured.lens.dpiX = 720;

@@ -393,8 +393,6 @@ const char* const kPanelExportButton =
 const char* const kExportTitle = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "印刷用に書き出し");
 const char* const kExportDpiLabel =
     TAVELIN_TR_NOOP("CPrintReadyExportDialog", "プリンタの解像度(&D)");
-const char* const kExportDpiUnit = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "dpi");
-const char* const kExportLpiLabel = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "レンズピッチ(&L)");
 const char* const kExportDirectionLabel =
     TAVELIN_TR_NOOP("CPrintReadyExportDialog", "レンズの方向(&N)");
 const char* const kExportReverse =
@@ -408,7 +406,6 @@ const char* const kExportNearest = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "�
 const char* const kExportBlend = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "平均");
 const char* const kExportMarginLabel =
     TAVELIN_TR_NOOP("CPrintReadyExportDialog", "余白とトンボ(&A)");
-const char* const kExportBleedLabel = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "塗り足し(&B)");
 const char* const kExportCrop =
     TAVELIN_TR_NOOP("CPrintReadyExportDialog", "テスト用に一部だけ書き出す(&T)");
 const char* const kExportCropLeft = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "左");
@@ -422,10 +419,6 @@ const char* const kExportSaveProfile =
     TAVELIN_TR_NOOP("CPrintReadyExportDialog", "プロファイルを保存(&V)...");
 const char* const kExportPrint = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "印刷(&I)...");
 const char* const kExportRun = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "書き出し(&E)");
-const char* const kExportFilter = TAVELIN_TR_NOOP(
-    "CPrintReadyExportDialog",
-    "TIFFファイル(*.tif)|*.tif; *.tiff|PNGファイル(*.png)|*.png|JPEGファイル(*.jpg)|*.jpg; "
-    "*.jpeg|ビットマップ(*.bmp)|*.bmp||");
 const char* const kExportReadout = TAVELIN_TR_NOOP(
     "CPrintReadyExportDialog",
     "出力: %1 x %2 ドット (%3 x %4 dpi、1 ドット = %5 x %6 mm)\nレンズあたり %7 ドット");

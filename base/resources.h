@@ -292,8 +292,6 @@ extern const char* const kFileArgumentSyntax;
 extern const char* const kPanelExportButton;
 extern const char* const kExportTitle;
 extern const char* const kExportDpiLabel;
-extern const char* const kExportDpiUnit;
-extern const char* const kExportLpiLabel;
 extern const char* const kExportDirectionLabel;
 extern const char* const kExportReverse;
 extern const char* const kExportPhaseLabel;
@@ -303,7 +301,6 @@ extern const char* const kExportSamplingLabel;
 extern const char* const kExportNearest;
 extern const char* const kExportBlend;
 extern const char* const kExportMarginLabel;
-extern const char* const kExportBleedLabel;
 extern const char* const kExportCrop;
 extern const char* const kExportCropLeft;
 extern const char* const kExportCropTop;
@@ -313,7 +310,6 @@ extern const char* const kExportLoadProfile;
 extern const char* const kExportSaveProfile;
 extern const char* const kExportPrint;
 extern const char* const kExportRun;
-extern const char* const kExportFilter;    // "name|patterns|...||" form
 extern const char* const kExportReadout;   // %1 x %2 dots, %3 x %4 dpi, %5 x %6 mm, %7 per lens
 extern const char* const kExportWarning;   // %1 dots, %2 dpi, %3 LPI, %4 frames, %5 at most
 extern const char* const kExportSizeNote;  // %1 x %2 the largest frame's pixels

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "dialogs/dialog_support.h"
+#include "dialogs/profile_files.h"
 #include "dialogs/qt_resources.h"
 #include "dialogs/ui_services.h"
 #include "printready/size_checks.h"
@@ -184,19 +185,10 @@ void COrderChartDialog::ApplyProfile(const printready::LensProfile& profile) {
 }
 
 void COrderChartDialog::OnLoadProfile() {
-    const UiServices::FileDialogResult chosen =
-        Ui().GetOpenFileNames(this, UiText(txt::kProfileFilter));
-    if (!chosen.accepted || chosen.paths.isEmpty()) {
-        return;
-    }
     printready::LensProfile profile;
-    std::string error;
-    if (!printready::LoadLensProfile(PathBytes(chosen.paths.first()), profile, error)) {
-        Ui().MessageBox(this, UiText(txt::kProfileCannotOpen) + PathText(error), AppCaption(),
-                        UiServices::Icon::Error);
-        return;
+    if (LoadLensProfileAsked(this, profile)) {
+        ApplyProfile(profile);
     }
-    ApplyProfile(profile);
 }
 
 void COrderChartDialog::OnSaveProfile() {
@@ -206,18 +198,5 @@ void COrderChartDialog::OnSaveProfile() {
         Refuse(why);
         return;
     }
-    const UiServices::FileDialogResult chosen =
-        Ui().GetSaveFileName(this, QString(), UiText(txt::kProfileFilter), 1);
-    if (!chosen.accepted || chosen.paths.isEmpty()) {
-        return;
-    }
-    const QString path = chosen.paths.first();
-    if (!MayReplace(path)) {
-        return;
-    }
-    std::string error;
-    if (!printready::SaveLensProfile(PathBytes(path), profile, error)) {
-        Ui().MessageBox(this, UiText(txt::kProfileCannotSave) + PathText(error), AppCaption(),
-                        UiServices::Icon::Error);
-    }
+    SaveLensProfileAsked(this, profile);
 }

@@ -19,6 +19,7 @@
 #include "base/units.h"
 #include "dialogs/background_work.h"
 #include "dialogs/dialog_support.h"
+#include "dialogs/profile_files.h"
 #include "dialogs/qt_resources.h"
 #include "dialogs/true_size_print.h"
 #include "dialogs/ui_services.h"
@@ -309,9 +310,9 @@ void CPrintReadyExportDialog::BuildControls() {
     for (const int dpi : kCommonDpi) {
         m_dpi->addItem(QString::number(dpi));
     }
-    fieldRow(txt::kExportDpiLabel, m_dpi, new QLabel(UiText(txt::kExportDpiUnit), this));
+    fieldRow(txt::kExportDpiLabel, m_dpi, new QLabel(UiText(txt::kChartDpiUnit), this));
     m_lpi = edit(dlg::kExportLpi);
-    fieldRow(txt::kExportLpiLabel, m_lpi, new QLabel(UiText(txt::kLpi), this));
+    fieldRow(txt::kChartLpiLabel, m_lpi, new QLabel(UiText(txt::kLpi), this));
     m_direction = named(new QComboBox(this), dlg::kExportDirection);
     m_direction->addItems({UiText(txt::kVerticalLines), UiText(txt::kHorizontalLines)});
     fieldRow(txt::kExportDirectionLabel, m_direction, nullptr);
@@ -335,7 +336,7 @@ void CPrintReadyExportDialog::BuildControls() {
     fieldRow(txt::kExportMarginLabel, m_margin, m_marginUnit);
     m_bleed = edit(dlg::kExportBleed);
     m_bleedUnit = unitList(dlg::kExportBleedUnit);
-    fieldRow(txt::kExportBleedLabel, m_bleed, m_bleedUnit);
+    fieldRow(txt::kChartBleedLabel, m_bleed, m_bleedUnit);
 
     m_crop = named(new QCheckBox(UiText(txt::kExportCrop), this), dlg::kExportCrop);
     grid->addWidget(m_crop, row++, 0, 1, 3);
@@ -840,7 +841,7 @@ void CPrintReadyExportDialog::OnBrowse() {
         static_cast<int>(std::find(std::begin(kFilterFormats), std::end(kFilterFormats), format) -
                          std::begin(kFilterFormats));
     const UiServices::FileDialogResult chosen =
-        Ui().GetSaveFileName(this, PathText(current), UiText(txt::kExportFilter), index + 1);
+        Ui().GetSaveFileName(this, PathText(current), UiText(txt::kChartFilter), index + 1);
     if (!chosen.accepted || chosen.paths.isEmpty()) {
         return;
     }
@@ -852,19 +853,10 @@ void CPrintReadyExportDialog::OnBrowse() {
 }
 
 void CPrintReadyExportDialog::OnLoadProfile() {
-    const UiServices::FileDialogResult chosen =
-        Ui().GetOpenFileNames(this, UiText(txt::kProfileFilter));
-    if (!chosen.accepted || chosen.paths.isEmpty()) {
-        return;
-    }
     printready::LensProfile profile;
-    std::string error;
-    if (!printready::LoadLensProfile(PathBytes(chosen.paths.first()), profile, error)) {
-        Ui().MessageBox(this, UiText(txt::kProfileCannotOpen) + PathText(error), AppCaption(),
-                        UiServices::Icon::Error);
-        return;
+    if (LoadLensProfileAsked(this, profile)) {
+        ShowLens(profile);
     }
-    ShowLens(profile);
 }
 
 void CPrintReadyExportDialog::OnSaveProfile() {
@@ -878,27 +870,7 @@ void CPrintReadyExportDialog::OnSaveProfile() {
         Refuse(id, UiText(form.problem));
         return;
     }
-    const UiServices::FileDialogResult chosen =
-        Ui().GetSaveFileName(this, QString(), UiText(txt::kProfileFilter), 1);
-    if (!chosen.accepted || chosen.paths.isEmpty()) {
-        return;
-    }
-    QString path = chosen.paths.first();
-    if (chosen.filterIndex == 1 && QFileInfo(path).suffix().isEmpty()) {
-        path += QStringLiteral(".profile");
-    }
-    const QFileInfo target(path);
-    if (target.exists() || target.isSymLink()) {
-        if (Ui().MessageBox(this, target.fileName() + UiText(txt::kAlreadyExists), AppCaption(),
-                            UiServices::Icon::Warning, true) != UiServices::Button::Yes) {
-            return;
-        }
-    }
-    std::string error;
-    if (!printready::SaveLensProfile(PathBytes(path), form.saved.lens, error)) {
-        Ui().MessageBox(this, UiText(txt::kProfileCannotSave) + PathText(error), AppCaption(),
-                        UiServices::Icon::Error);
-    }
+    SaveLensProfileAsked(this, form.saved.lens);
 }
 
 void CPrintReadyExportDialog::UpdateReadout() {

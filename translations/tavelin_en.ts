@@ -391,14 +391,6 @@ lens (&amp;F)</translation>
         <translation>Printer resolution (&amp;D)</translation>
     </message>
     <message>
-        <source>dpi</source>
-        <translation>dpi</translation>
-    </message>
-    <message>
-        <source>レンズピッチ(&amp;L)</source>
-        <translation>&amp;Lens pitch</translation>
-    </message>
-    <message>
         <source>レンズの方向(&amp;N)</source>
         <translation>Lens directio&amp;n</translation>
     </message>
@@ -435,10 +427,6 @@ lens (&amp;F)</translation>
         <translation>M&amp;argin with marks</translation>
     </message>
     <message>
-        <source>塗り足し(&amp;B)</source>
-        <translation>&amp;Bleed</translation>
-    </message>
-    <message>
         <source>テスト用に一部だけ書き出す(&amp;T)</source>
         <translation>Only a &amp;test piece of the print</translation>
     </message>
@@ -473,10 +461,6 @@ lens (&amp;F)</translation>
     <message>
         <source>書き出し(&amp;E)</source>
         <translation>&amp;Export</translation>
-    </message>
-    <message>
-        <source>TIFFファイル(*.tif)|*.tif; *.tiff|PNGファイル(*.png)|*.png|JPEGファイル(*.jpg)|*.jpg; *.jpeg|ビットマップ(*.bmp)|*.bmp||</source>
-        <translation>TIFF files (*.tif)|*.tif; *.tiff|PNG files (*.png)|*.png|JPEG files (*.jpg)|*.jpg; *.jpeg|Bitmaps (*.bmp)|*.bmp||</translation>
     </message>
     <message>
         <source>出力: %1 x %2 ドット (%3 x %4 dpi、1 ドット = %5 x %6 mm)

@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
@@ -818,16 +817,12 @@ void CPrintReadyExportDialog::OnPrint() {
         Refuse(form.failingId, UiText(form.problem));
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(std::max(form.request.settings.dpiX, form.request.settings.dpiY));
-    QPrintDialog dialog(&printer, this);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    if (dialog.exec() != QDialog::Accepted) {
-        return;
+    QPrinter systemPrinter(QPrinter::HighResolution);
+    QPrinter& printer = m_givenPrinter != nullptr ? *m_givenPrinter : systemPrinter;
+    if (AskPrinterAtResolution(this, printer, form.request.settings.dpiX,
+                               form.request.settings.dpiY)) {
+        PrintTo(printer);
     }
-    PrintTo(printer);
 }
 
 void CPrintReadyExportDialog::OnBrowse() {

@@ -63,6 +63,8 @@ class CPrintReadyExportDialog : public QDialog {
     QImage RenderImage(int& dpiX, int& dpiY);
     // Prints the print-ready image at true size on `printer`; false after telling why not.
     bool PrintTo(QPrinter& printer);
+    // The printer "印刷..." asks for: the system's, or this one (tests give a PDF printer).
+    void SetPrinter(QPrinter* printer) { m_givenPrinter = printer; }
 
     // Esc and the close box end the dialog as "閉じる" does; the compression and quality are
     // remembered.
@@ -85,6 +87,7 @@ class CPrintReadyExportDialog : public QDialog {
     void Refuse(int failingId, const QString& text);
 
     CTavelinDoc* m_pDoc;
+    QPrinter* m_givenPrinter = nullptr;
     QComboBox* m_dpi = nullptr;
     QLineEdit* m_lpi = nullptr;
     QComboBox* m_direction = nullptr;

@@ -35,6 +35,7 @@
 #include "printready/open_frame_source.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/controls.h"
+#include "tests/support/print_dialog.h"
 #include "tests/support/scripted_ui.h"
 
 namespace {
@@ -794,8 +795,14 @@ void PrintReadyExportTest::printsAtTrueSizeDotForDot() {
     const QString pdf = Path(QStringLiteral("print.pdf"));
     printer.setOutputFileName(pdf);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    QVERIFY(m_dialog->PrintTo(printer));
-    QCOMPARE(printer.resolution(), 300);  // the printer was set to the print's resolution
+    m_dialog->SetPrinter(&printer);
+    // "印刷...": the print dialog is shown (and accepted as it stands), then the print made.
+    bool asked = false;
+    AcceptPrintDialogWhenShown(this, asked);
+    C<QPushButton>(dlg::kExportPrint)->click();
+    QVERIFY(asked);
+    QVERIFY2(m_ui.boxes.isEmpty(), qPrintable(m_ui.boxes.value(0).text));
+    QCOMPARE(printer.resolution(), 300);  // the printer was asked for the print's resolution
     QCOMPARE(m_ui.waitCursorBegins, 1);
     QCOMPARE(m_ui.waitDepth, 0);
 

@@ -12,19 +12,6 @@
 #include "dialogs/ui_services.h"
 #include "printready/size_checks.h"
 
-namespace {
-
-// A length of a profile in a field and its unit list: "0" for none.
-void ShowLength(const printready::ProfileLength& length, QLineEdit* field, QComboBox* unit) {
-    field->setText(QString::fromStdString(printready::ProfileNumberText(length.value)));
-    const int index = ParseUnitName(length.unit);
-    if (index >= 0) {
-        unit->setCurrentIndex(index);
-    }
-}
-
-}  // namespace
-
 COrderChartDialog::COrderChartDialog(QWidget* parent)
     : CChartDialog(parent, dlg::kOrderChartDialog, txt::kOrderChartTitle, "orderChart", true,
                    true) {
@@ -151,36 +138,8 @@ bool COrderChartDialog::Plan(ChartPlan& plan, std::string& why) const {
 }
 
 void COrderChartDialog::ApplyProfile(const printready::LensProfile& profile) {
-    if (profile.lpi) {
-        m_lpi->setText(QString::fromStdString(printready::ProfileNumberText(*profile.lpi)));
-    }
-    if (profile.dpiX && profile.dpiY) {
-        m_dpi->setCurrentText(
-            *profile.dpiX == *profile.dpiY
-                ? QString::number(*profile.dpiX)
-                : QStringLiteral("%1 x %2").arg(*profile.dpiX).arg(*profile.dpiY));
-    }
-    if (profile.direction) {
-        m_direction->setCurrentIndex(*profile.direction);
-    }
-    if (profile.phase) {
-        m_phase->setText(QString::fromStdString(printready::ProfileNumberText(*profile.phase)));
-    }
-    if (profile.reverse) {
-        m_reverse->setChecked(*profile.reverse);
-    }
-    if (profile.mirror) {
-        m_mirror->setChecked(*profile.mirror);
-    }
-    if (profile.sampling) {
-        m_sampling->setCurrentIndex(*profile.sampling == printready::Sampling::kBlend ? 1 : 0);
-    }
-    if (profile.margin) {
-        ShowLength(*profile.margin, m_margin, m_marginUnit);
-    }
-    if (profile.bleed) {
-        ShowLength(*profile.bleed, m_bleed, m_bleedUnit);
-    }
+    ShowLensProfile(profile, {m_dpi, m_lpi, m_direction, m_phase, m_reverse, m_mirror, m_sampling,
+                              m_margin, m_marginUnit, m_bleed, m_bleedUnit});
     UpdateReadout();
 }
 

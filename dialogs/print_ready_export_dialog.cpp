@@ -81,23 +81,6 @@ bool ParseDpiText(QString text, int& dpiX, int& dpiY) {
     return printready::ParseResolution(text.toStdString(), dpiX, dpiY);
 }
 
-QString DpiText(int dpiX, int dpiY) {
-    return dpiX == dpiY ? QString::number(dpiX) : QStringLiteral("%1 x %2").arg(dpiX).arg(dpiY);
-}
-
-int UnitIndex(const std::string& name) {
-    const int unit = ParseUnitName(name);
-    return unit < 0 ? kUnitMillimetre : unit;
-}
-
-// Shows a length in an edit and its unit list; 0 (no unit) shows as 0 in the list's unit.
-void ShowLength(const ProfileLength& length, QLineEdit* edit, QComboBox* unit) {
-    edit->setText(Number(length.value));
-    if (!length.unit.empty()) {
-        unit->setCurrentIndex(UnitIndex(length.unit));
-    }
-}
-
 // Takes the rows of the print-ready image into a QImage, for printing.
 class ImageRowWriter : public printready::RowWriter {
   public:
@@ -447,10 +430,10 @@ void CPrintReadyExportDialog::ShowExport(const printready::JobExport& start) {
         m_width->clear();
         m_height->clear();
         if (start.width) {
-            ShowLength(*start.width, m_width, m_widthUnit);
+            ShowProfileLength(*start.width, m_width, m_widthUnit);
         }
         if (start.height) {
-            ShowLength(*start.height, m_height, m_heightUnit);
+            ShowProfileLength(*start.height, m_height, m_heightUnit);
         }
     }
     m_output->setText(PathText(start.output));
@@ -458,33 +441,8 @@ void CPrintReadyExportDialog::ShowExport(const printready::JobExport& start) {
 }
 
 void CPrintReadyExportDialog::ShowLens(const printready::LensProfile& lens) {
-    if (lens.dpiX && lens.dpiY) {
-        m_dpi->setCurrentText(DpiText(*lens.dpiX, *lens.dpiY));
-    }
-    if (lens.lpi) {
-        m_lpi->setText(Number(*lens.lpi));
-    }
-    if (lens.direction) {
-        m_direction->setCurrentIndex(*lens.direction == kLensHorizontal ? 1 : 0);
-    }
-    if (lens.phase) {
-        m_phase->setText(Number(*lens.phase));
-    }
-    if (lens.reverse) {
-        m_reverse->setChecked(*lens.reverse);
-    }
-    if (lens.mirror) {
-        m_mirror->setChecked(*lens.mirror);
-    }
-    if (lens.sampling) {
-        m_sampling->setCurrentIndex(*lens.sampling == printready::Sampling::kBlend ? 1 : 0);
-    }
-    if (lens.margin) {
-        ShowLength(*lens.margin, m_margin, m_marginUnit);
-    }
-    if (lens.bleed) {
-        ShowLength(*lens.bleed, m_bleed, m_bleedUnit);
-    }
+    ShowLensProfile(lens, {m_dpi, m_lpi, m_direction, m_phase, m_reverse, m_mirror, m_sampling,
+                           m_margin, m_marginUnit, m_bleed, m_bleedUnit});
 }
 
 ExportForm CPrintReadyExportDialog::ReadForm() const {

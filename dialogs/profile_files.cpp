@@ -1,12 +1,65 @@
 #include "dialogs/profile_files.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <string>
 
+#include "base/units.h"
 #include "dialogs/dialog_support.h"
 #include "dialogs/qt_resources.h"
 #include "dialogs/ui_services.h"
 #include "printready/lens_profile.h"
+
+namespace {
+
+QString Number(double value) {
+    return QString::fromStdString(printready::ProfileNumberText(value));
+}
+
+}  // namespace
+
+void ShowProfileLength(const printready::ProfileLength& length, QLineEdit* field, QComboBox* unit) {
+    field->setText(Number(length.value));
+    const int index = ParseUnitName(length.unit);
+    if (index >= 0) {
+        unit->setCurrentIndex(index);
+    }
+}
+
+void ShowLensProfile(const printready::LensProfile& profile, const LensProfileFields& fields) {
+    if (profile.dpiX && profile.dpiY) {
+        fields.dpi->setCurrentText(
+            *profile.dpiX == *profile.dpiY
+                ? QString::number(*profile.dpiX)
+                : QStringLiteral("%1 x %2").arg(*profile.dpiX).arg(*profile.dpiY));
+    }
+    if (profile.lpi) {
+        fields.lpi->setText(Number(*profile.lpi));
+    }
+    if (profile.direction) {
+        fields.direction->setCurrentIndex(*profile.direction == kLensHorizontal ? 1 : 0);
+    }
+    if (profile.phase) {
+        fields.phase->setText(Number(*profile.phase));
+    }
+    if (profile.reverse) {
+        fields.reverse->setChecked(*profile.reverse);
+    }
+    if (profile.mirror) {
+        fields.mirror->setChecked(*profile.mirror);
+    }
+    if (profile.sampling) {
+        fields.sampling->setCurrentIndex(*profile.sampling == printready::Sampling::kBlend ? 1 : 0);
+    }
+    if (profile.margin) {
+        ShowProfileLength(*profile.margin, fields.margin, fields.marginUnit);
+    }
+    if (profile.bleed) {
+        ShowProfileLength(*profile.bleed, fields.bleed, fields.bleedUnit);
+    }
+}
 
 bool LoadLensProfileAsked(QWidget* owner, printready::LensProfile& profile) {
     const UiServices::FileDialogResult chosen =

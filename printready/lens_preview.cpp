@@ -1,0 +1,259 @@
+#include "printready/lens_preview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <new>
+
+namespace printready {
+
+namespace {
+
+// The canvas pixels [begin, end) that make one value of the reduced picture.
+struct Span {
+    std::int64_t begin = 0;
+    std::int64_t end = 0;
+};
+
+// Splits `canvas` pixels over `outputs` values: each pixel goes to the value its centre falls in
+// (`outputOf`, non-decreasing in the pixel); a value no centre falls in takes the one pixel
+// `nearest` names, so that every value shows something.
+std::vector<Span> SpansOf(std::int64_t canvas, int outputs,
+                          const std::function<int(std::int64_t pixel)>& outputOf,
+                          const std::function<std::int64_t(int output)>& nearest) {
+    std::vector<Span> spans(outputs, Span{-1, -1});
+    for (std::int64_t c = 0; c < canvas; ++c) {
+        Span& span = spans[std::clamp(outputOf(c), 0, outputs - 1)];
+        if (span.begin < 0) {
+            span.begin = c;
+        }
+        span.end = c + 1;
+    }
+    for (int i = 0; i < outputs; ++i) {
+        if (spans[i].begin < 0) {
+            const std::int64_t c = std::clamp<std::int64_t>(nearest(i), 0, canvas - 1);
+            spans[i] = {c, c + 1};
+        }
+    }
+    return spans;
+}
+
+// Reads a frame's rows in order as rows of the canvas: white below and right of the frame.
+class CanvasRows {
+  public:
+    CanvasRows(FrameSource& frame, std::int64_t canvasWidth)
+        : frame_(frame), row_(3 * static_cast<std::size_t>(canvasWidth), 255) {}
+
+    // Row y of the canvas; y never goes back. Null when the frame cannot be read.
+    const std::uint8_t* Row(std::int64_t y) {
+        if (y == current_) {
+            return row_.data();
+        }
+        if (y >= frame_.Height()) {
+            std::fill(row_.begin(), row_.end(), std::uint8_t{255});
+            current_ = y;
+            return row_.data();
+        }
+        const std::int64_t skip = y - current_ - 1;
+        if (skip > 0 && !frame_.SkipRows(static_cast<std::int32_t>(skip))) {
+            return nullptr;
+        }
+        if (!frame_.ReadRows(row_.data(), 1)) {
+            return nullptr;
+        }
+        current_ = y;
+        return row_.data();
+    }
+
+  private:
+    FrameSource& frame_;
+    std::vector<std::uint8_t> row_;
+    std::int64_t current_ = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<LensPreview> LensPreview::Build(const InterlaceSettings& settings,
+                                                const std::vector<FrameSource*>& frames,
+                                                std::string& error, const InterlaceControl& control,
+                                                const LensPreviewLimits& limits) {
+    std::int64_t canvasWidth = 0;
+    std::int64_t canvasHeight = 0;
+    for (FrameSource* frame : frames) {
+        canvasWidth = std::max<std::int64_t>(canvasWidth, frame->Width());
+        canvasHeight = std::max<std::int64_t>(canvasHeight, frame->Height());
+    }
+    InterlaceSettings whole = settings;
+    whole.part = {};
+    whole.bleedX = whole.bleedY = 0;
+    error = CheckSettings(whole, static_cast<int>(frames.size()), canvasWidth, canvasHeight);
+    if (!error.empty()) {
+        return nullptr;
+    }
+
+    std::unique_ptr<LensPreview> preview(new LensPreview());
+    LensPreview& p = *preview;
+    p.vertical_ = settings.direction == kLensVertical;
+    p.grid_.lpi = settings.lpi;
+    p.grid_.dpi = p.vertical_ ? settings.dpiX : settings.dpiY;
+    p.grid_.phase = settings.phase;
+    p.grid_.frames = static_cast<int>(frames.size());
+    p.grid_.reverse = settings.reverse;
+    p.sampling_ = settings.sampling;
+    p.acrossDots_ = p.vertical_ ? settings.printWidth : settings.printHeight;
+    p.alongDots_ = p.vertical_ ? settings.printHeight : settings.printWidth;
+    p.alongDpi_ = p.vertical_ ? settings.dpiY : settings.dpiX;
+
+    // Lens n covers lens coordinates [n, n + 1); the print covers [phase, end).
+    const double dotsPerLens = p.grid_.dpi / p.grid_.lpi;
+    const double end = static_cast<double>(p.acrossDots_) / dotsPerLens + p.grid_.phase;
+    const double lenses = std::max(1.0, std::ceil(end - 1e-9));
+    const std::int64_t canvasAcross = p.vertical_ ? canvasWidth : canvasHeight;
+    const std::int64_t canvasAlong = p.vertical_ ? canvasHeight : canvasWidth;
+    const std::size_t frameCount = frames.size();
+    if (lenses * 3.0 * static_cast<double>(frameCount) > static_cast<double>(limits.maxBytes)) {
+        error = "too many lenses to preview";
+        return nullptr;
+    }
+    p.lenses_ = static_cast<int>(lenses);
+    std::int64_t along = std::min<std::int64_t>({canvasAlong, p.alongDots_, limits.maxAlong});
+    along = std::min<std::int64_t>(
+        along, static_cast<std::int64_t>(limits.maxBytes / (frameCount * 3 * p.lenses_)));
+    p.along_ = static_cast<int>(std::max<std::int64_t>(along, 1));
+
+    // Canvas pixels to lenses, through the print: the canvas is stretched over the print's dots.
+    const double canvasToDots = static_cast<double>(p.acrossDots_) / canvasAcross;
+    const std::vector<Span> acrossSpans = SpansOf(
+        canvasAcross, p.lenses_,
+        [&](std::int64_t c) {
+            const double dot = (static_cast<double>(c) + 0.5) * canvasToDots;
+            return static_cast<int>(std::floor(dot / dotsPerLens + p.grid_.phase));
+        },
+        [&](int n) {
+            const double first = std::max(0.0, (n - p.grid_.phase) * dotsPerLens);
+            const double last =
+                std::min(static_cast<double>(p.acrossDots_), (n + 1 - p.grid_.phase) * dotsPerLens);
+            return static_cast<std::int64_t>(std::floor((first + last) / 2 / canvasToDots));
+        });
+    const std::vector<Span> alongSpans = SpansOf(
+        canvasAlong, p.along_,
+        [&](std::int64_t c) {
+            return static_cast<int>((2 * c + 1) * p.along_ / (2 * canvasAlong));
+        },
+        [&](int a) { return (2 * a + 1) * canvasAlong / (2 * p.along_); });
+
+    // The frame's rows run along the lenses when they are vertical, across them when horizontal.
+    const std::vector<Span>& rowSpans = p.vertical_ ? alongSpans : acrossSpans;
+    const std::vector<Span>& columnSpans = p.vertical_ ? acrossSpans : alongSpans;
+    const auto index = [&](std::size_t row, std::size_t column) {
+        return p.vertical_ ? row * p.lenses_ + column : column * p.lenses_ + row;
+    };
+
+    const std::int64_t total = static_cast<std::int64_t>(frameCount) * canvasHeight;
+    std::int64_t done = 0;
+    std::vector<std::uint64_t> prefix(3 * (static_cast<std::size_t>(canvasWidth) + 1));
+    std::vector<std::uint64_t> sums(3 * columnSpans.size());
+    try {
+        p.reduced_.resize(frameCount);
+        for (std::size_t k = 0; k < frameCount; ++k) {
+            p.reduced_[k].resize(3 * static_cast<std::size_t>(p.lenses_) * p.along_);
+            CanvasRows rows(*frames[k], canvasWidth);
+            for (std::size_t i = 0; i < rowSpans.size(); ++i) {
+                std::fill(sums.begin(), sums.end(), 0);
+                for (std::int64_t y = rowSpans[i].begin; y < rowSpans[i].end; ++y) {
+                    if (control.cancel != nullptr && control.cancel->load()) {
+                        error = "cancelled";
+                        return nullptr;
+                    }
+                    const std::uint8_t* row = rows.Row(y);
+                    if (row == nullptr) {
+                        error = "frame " + std::to_string(k + 1) + ": " + frames[k]->Error();
+                        return nullptr;
+                    }
+                    const std::int64_t width = frames[k]->Width();
+                    for (std::int64_t x = 0; x < canvasWidth; ++x) {
+                        for (int ch = 0; ch < 3; ++ch) {
+                            const std::uint64_t value = x < width ? row[3 * x + ch] : 255;
+                            prefix[3 * (x + 1) + ch] = prefix[3 * x + ch] + value;
+                        }
+                    }
+                    for (std::size_t j = 0; j < columnSpans.size(); ++j) {
+                        for (int ch = 0; ch < 3; ++ch) {
+                            sums[3 * j + ch] += prefix[3 * columnSpans[j].end + ch] -
+                                                prefix[3 * columnSpans[j].begin + ch];
+                        }
+                    }
+                }
+                if (control.progress) {
+                    control.progress(done + rowSpans[i].end, total);
+                }
+                const std::uint64_t rowsIn =
+                    static_cast<std::uint64_t>(rowSpans[i].end - rowSpans[i].begin);
+                for (std::size_t j = 0; j < columnSpans.size(); ++j) {
+                    const std::uint64_t count =
+                        rowsIn *
+                        static_cast<std::uint64_t>(columnSpans[j].end - columnSpans[j].begin);
+                    std::uint8_t* out = &p.reduced_[k][3 * index(i, j)];
+                    for (int ch = 0; ch < 3; ++ch) {
+                        out[ch] = static_cast<std::uint8_t>((sums[3 * j + ch] + count / 2) / count);
+                    }
+                }
+            }
+            done += canvasHeight;
+        }
+    } catch (const std::bad_alloc&) {
+        error = "out of memory";
+        return nullptr;
+    }
+    if (control.progress) {
+        control.progress(total, total);
+    }
+    return preview;
+}
+
+double LensPreview::WidthInches() const {
+    return vertical_ ? lenses_ / grid_.lpi : static_cast<double>(alongDots_) / alongDpi_;
+}
+
+double LensPreview::HeightInches() const {
+    return vertical_ ? static_cast<double>(alongDots_) / alongDpi_ : lenses_ / grid_.lpi;
+}
+
+std::int64_t LensPreview::DotUnder(double u) const {
+    const double position = (u - grid_.phase) * grid_.dpi / grid_.lpi;
+    if (position < 0.0 || position >= static_cast<double>(acrossDots_)) {
+        return -1;
+    }
+    return std::min(static_cast<std::int64_t>(position), acrossDots_ - 1);
+}
+
+void LensPreview::Render(double t, std::vector<std::uint8_t>& rgb) const {
+    t = std::clamp(t, 0.0, std::nextafter(1.0, 0.0));
+    rgb.assign(3 * static_cast<std::size_t>(lenses_) * along_, 255);
+    std::vector<FrameShare> shares;
+    for (int n = 0; n < lenses_; ++n) {
+        const std::int64_t dot = DotUnder(n + t);
+        if (dot < 0) {
+            continue;  // off the print: the lens shows the paper's white
+        }
+        if (sampling_ == Sampling::kBlend) {
+            BlendShares(grid_, dot, shares);
+        } else {
+            shares.assign(1, FrameShare{NearestFrame(grid_, dot), 1.0});
+        }
+        for (int a = 0; a < along_; ++a) {
+            const std::size_t from = 3 * (static_cast<std::size_t>(a) * lenses_ + n);
+            const std::size_t to = 3 * (vertical_ ? static_cast<std::size_t>(a) * lenses_ + n
+                                                  : static_cast<std::size_t>(n) * along_ + a);
+            for (int ch = 0; ch < 3; ++ch) {
+                double value = 0.0;
+                for (const FrameShare& share : shares) {
+                    value += share.share * reduced_[share.frame][from + ch];
+                }
+                rgb[to + ch] = static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+            }
+        }
+    }
+}
+
+}  // namespace printready

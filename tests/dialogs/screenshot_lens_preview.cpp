@@ -1,0 +1,101 @@
+// Renders the lens-effect preview over five frames of a small scene (a ball that moves across
+// them in front of a still background) to a PNG file, for the documentation. Run with
+// QT_QPA_PLATFORM=offscreen:
+//   dialogs_screenshot_lens_preview OUTPUT_DIR
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QSlider>
+#include <cstdio>
+
+#include "dialogs/lens_preview_dialog.h"
+#include "document/tavelin_doc.h"
+#include "tests/support/scripted_ui.h"
+
+namespace {
+
+// Frame k of the scene, as a source slot named like a loaded file.
+ImageSlot SceneFrame(int k, int frames) {
+    const int width = 480;
+    const int height = 360;
+    QImage scene(width, height, QImage::Format_RGB888);
+    QPainter painter(&scene);
+    QLinearGradient sky(0, 0, 0, height);
+    sky.setColorAt(0, QColor(120, 170, 230));
+    sky.setColorAt(1, QColor(235, 240, 250));
+    painter.fillRect(scene.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(70, 130, 60));
+    painter.drawRect(0, 260, width, 100);
+    painter.setBrush(QColor(150, 90, 50));
+    painter.drawRect(60, 150, 70, 110);
+    painter.setBrush(QColor(220, 60, 50));
+    const int x = 120 + k * 240 / (frames - 1);
+    painter.drawEllipse(QPoint(x, 200), 55, 55);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(48);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(x - 55, 145, 110, 110), Qt::AlignCenter, QString::number(k + 1));
+    painter.end();
+
+    ImageSlot slot;
+    slot.path = "/home/user/frames/scene-" + std::to_string(k + 1) + ".png";
+    slot.image = DibImage::Create(width, height);
+    slot.ownsImage = slot.image != nullptr;
+    for (int y = 0; y < height; ++y) {
+        const uchar* from = scene.constScanLine(y);
+        std::uint8_t* to = slot.image->StoredRow(height - 1 - y);
+        for (int i = 0; i < width; ++i) {
+            to[3 * i] = from[3 * i + 2];
+            to[3 * i + 1] = from[3 * i + 1];
+            to[3 * i + 2] = from[3 * i];
+        }
+    }
+    return slot;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    if (!out.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "cannot make %s\n", argv[1]);
+        return 1;
+    }
+    ScriptedUi ui;
+    SetUi(&ui);
+
+    CTavelinDoc doc;
+    const int frames = 5;
+    for (int k = 0; k < frames; ++k) {
+        doc.m_sources.push_back(SceneFrame(k, frames));
+    }
+    // A 6 x 4.5 inch print under 40 LPI lenses at 720 dpi.
+    printready::InterlaceSettings settings;
+    settings.lpi = 40;
+    settings.dpiX = settings.dpiY = 720;
+    settings.printWidth = 6 * 720;
+    settings.printHeight = 4 * 720 + 360;
+    settings.phase = 0.25;
+
+    CLensPreviewDialog dialog(nullptr, doc, settings);
+    dialog.resize(640, 620);
+    dialog.show();
+    bool ok = dialog.Rebuild();
+    dialog.findChild<QSlider*>(QString::number(dlg::kPreviewPosition))->setValue(300);
+    QApplication::processEvents();
+    const QString path = out.filePath(QStringLiteral("screenshot-lens-preview.png"));
+    ok = ok && dialog.grab().save(path, "PNG");
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+
+    SetUi(nullptr);
+    return ok ? 0 : 1;
+}

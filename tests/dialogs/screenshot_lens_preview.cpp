@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <cstdio>
 
+#include "base/resources.h"
 #include "dialogs/lens_preview_dialog.h"
 #include "document/tavelin_doc.h"
 #include "tests/support/scripted_ui.h"

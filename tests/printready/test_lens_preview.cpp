@@ -19,6 +19,18 @@ using printready::InterlaceSettings;
 using printready::LensPreview;
 using printready::Sampling;
 
+// A print of `width` x `height` dots under lenses of `lpi` at `dpi` on both axes.
+InterlaceSettings Print(double lpi, int dpi, std::int64_t width, std::int64_t height,
+                        LensDirection direction = kLensVertical) {
+    InterlaceSettings s;
+    s.lpi = lpi;
+    s.dpiX = s.dpiY = dpi;
+    s.direction = direction;
+    s.printWidth = width;
+    s.printHeight = height;
+    return s;
+}
+
 Rgb PreviewAt(const LensPreview& preview, const std::vector<std::uint8_t>& rgb, int x, int y) {
     const std::size_t i = 3 * (static_cast<std::size_t>(y) * preview.Width() + x);
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
@@ -63,16 +75,12 @@ class PreviewGrid : public ::testing::TestWithParam<GridCase> {};
 TEST_P(PreviewGrid, EveryLensShowsThePrintsDotUnderThePosition) {
     const GridCase& c = GetParam();
     const bool vertical = c.direction == kLensVertical;
-    InterlaceSettings s;
-    s.lpi = c.lpi;
-    s.dpiX = s.dpiY = c.dpi;
-    s.direction = c.direction;
+    InterlaceSettings s = Print(c.lpi, c.dpi, vertical ? c.acrossDots : 24,
+                                vertical ? 24 : c.acrossDots, c.direction);
     s.phase = c.phase;
     s.reverse = c.reverse;
     s.mirror = c.mirror;
     s.sampling = c.sampling;
-    s.printWidth = vertical ? c.acrossDots : 24;
-    s.printHeight = vertical ? 24 : c.acrossDots;
     s.threads = 1;
     const auto solidFrames = [&] {
         std::vector<std::unique_ptr<FrameSource>> frames;
@@ -154,13 +162,9 @@ TEST(LensPreview, ShowsEachFrameAtLensResolution) {
     for (const LensDirection direction : {kLensVertical, kLensHorizontal}) {
         for (const double phase : {0.0, 0.5}) {
             const bool vertical = direction == kLensVertical;
-            InterlaceSettings s;
-            s.lpi = 90;
-            s.dpiX = s.dpiY = 720;  // 8 dots a lens; the frames are as many pixels as dots
-            s.direction = direction;
+            // 8 dots a lens; the frames are as many pixels as dots.
+            InterlaceSettings s = Print(90, 720, vertical ? 80 : 12, vertical ? 12 : 80, direction);
             s.phase = phase;
-            s.printWidth = vertical ? 80 : 12;
-            s.printHeight = vertical ? 12 : 80;
             // Pixel (across, along) of frame k: its frame, its position across, its position along.
             const auto value = [](int k, int across, int along) {
                 return Rgb{static_cast<std::uint8_t>(60 * k), static_cast<std::uint8_t>(3 * across),
@@ -209,11 +213,7 @@ TEST(LensPreview, ShowsEachFrameAtLensResolution) {
 
 // A smaller frame lies on white at the top left of the largest, as the composite lays it.
 TEST(LensPreview, SmallerFramesLieOnWhiteAtTheTopLeft) {
-    InterlaceSettings s;
-    s.lpi = 60;
-    s.dpiX = s.dpiY = 720;
-    s.printWidth = 240;  // 20 lenses
-    s.printHeight = 120;
+    const InterlaceSettings s = Print(60, 720, 240, 120);  // 20 lenses
     std::vector<std::unique_ptr<FrameSource>> frames;
     frames.push_back(MakeFrame(40, 20, [](int, int) { return SolidColour(0); }));
     frames.push_back(MakeFrame(20, 10, [](int, int) { return SolidColour(1); }));
@@ -234,11 +234,7 @@ TEST(LensPreview, SmallerFramesLieOnWhiteAtTheTopLeft) {
 // A wide print keeps its true lens count; the values along the lenses give way to the memory
 // bound, and the frame is read once whatever the print's size.
 TEST(LensPreview, KeepsTheLensCountWithinTheMemoryBound) {
-    InterlaceSettings s;
-    s.lpi = 40;
-    s.dpiX = s.dpiY = 2400;
-    s.printWidth = 900000;  // 15000 lenses
-    s.printHeight = 600000;
+    const InterlaceSettings s = Print(40, 2400, 900000, 600000);  // 15000 lenses
     std::vector<std::unique_ptr<FrameSource>> frames;
     for (int k = 0; k < 2; ++k) {
         frames.push_back(std::make_unique<CountingSource>(
@@ -262,11 +258,7 @@ TEST(LensPreview, KeepsTheLensCountWithinTheMemoryBound) {
 }
 
 TEST(LensPreview, RefusesBadSettingsUnreadableFramesAndACancel) {
-    InterlaceSettings s;
-    s.lpi = 60;
-    s.dpiX = s.dpiY = 720;
-    s.printWidth = 120;
-    s.printHeight = 60;
+    const InterlaceSettings s = Print(60, 720, 120, 60);
     const auto frames = [] {
         std::vector<std::unique_ptr<FrameSource>> made;
         made.push_back(MakeFrame(12, 6, [](int, int) { return SolidColour(0); }));

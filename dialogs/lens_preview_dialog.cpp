@@ -43,6 +43,18 @@ QSize LargestFrame(const CTavelinDoc& doc) {
     return largest;
 }
 
+// The frames as the document holds them now, with their files: whether a preview was made from
+// them (a block freed and another loaded at its place would still differ in its file).
+std::vector<std::pair<const DibImage*, std::string>> FramesOf(const CTavelinDoc& doc) {
+    std::vector<std::pair<const DibImage*, std::string>> frames;
+    for (const ImageSlot& slot : doc.m_sources) {
+        if (slot.image != nullptr) {
+            frames.emplace_back(slot.image, slot.path);
+        }
+    }
+    return frames;
+}
+
 bool FramesDifferInSize(const CTavelinDoc& doc) {
     const QSize largest = LargestFrame(doc);
     for (const ImageSlot& slot : doc.m_sources) {
@@ -381,7 +393,7 @@ bool CLensPreviewDialog::Rebuild() {
     s.reverse = m_reverse->isChecked();
     s.printWidth = printready::DotsOf(m_widthInches, s.dpiX);
     s.printHeight = printready::DotsOf(m_heightInches, s.dpiY);
-    if (m_preview && SameReduction(s, m_shownSettings)) {
+    if (m_preview && SameReduction(s, m_shownSettings) && FramesOf(m_doc) == m_shownFrames) {
         m_shownSettings = s;
         m_preview->SetReverse(s.reverse);
         Redraw();
@@ -390,15 +402,14 @@ bool CLensPreviewDialog::Rebuild() {
 
     std::unique_ptr<printready::LensPreview> made;
     std::string error;
+    const auto shownFrames = FramesOf(m_doc);
     m_building = true;
     RunWithProgress(this, UiText(txt::kPreviewBuilding), [&](WorkProgress& progress) {
         std::vector<std::unique_ptr<printready::FrameSource>> sources;
         std::vector<printready::FrameSource*> frames;
-        for (const ImageSlot& slot : m_doc.m_sources) {
-            if (slot.image != nullptr) {
-                sources.push_back(std::make_unique<printready::DibFrameSource>(*slot.image));
-                frames.push_back(sources.back().get());
-            }
+        for (const auto& frame : shownFrames) {
+            sources.push_back(std::make_unique<printready::DibFrameSource>(*frame.first));
+            frames.push_back(sources.back().get());
         }
         made = printready::LensPreview::Build(s, frames, error, progress.Control());
     });
@@ -412,6 +423,7 @@ bool CLensPreviewDialog::Rebuild() {
     }
     m_preview = std::move(made);
     m_shownSettings = s;
+    m_shownFrames = shownFrames;
 
     const bool vertical = s.direction == kLensVertical;
     const double dotsPerLens = (vertical ? s.dpiX : s.dpiY) / s.lpi;

@@ -10,12 +10,16 @@
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/command_target.h"
 #include "printready/interlacer.h"
 #include "printready/job_file.h"
 
 class CTavelinDoc;
+class DibImage;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -95,6 +99,7 @@ class CLensPreviewDialog : public QDialog {
     double m_heightInches = 0.0;
     printready::InterlaceSettings m_start;
     printready::InterlaceSettings m_shownSettings;  // the settings m_preview was made for
+    std::vector<std::pair<const DibImage*, std::string>> m_shownFrames;  // and the frames
     std::unique_ptr<printready::LensPreview> m_preview;
     QTimer m_timer;
     int m_step = 0;  // the sweep's step and direction, in slider positions a tick

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <new>
 
@@ -145,8 +146,9 @@ std::unique_ptr<LensPreview> LensPreview::Build(const InterlaceSettings& setting
     // The frame's rows run along the lenses when they are vertical, across them when horizontal.
     const std::vector<Span>& rowSpans = p.vertical_ ? alongSpans : acrossSpans;
     const std::vector<Span>& columnSpans = p.vertical_ ? acrossSpans : alongSpans;
+    // Each frame's reduced copy is laid out as the picture: frame rows stay rows.
     const auto index = [&](std::size_t row, std::size_t column) {
-        return p.vertical_ ? row * p.lenses_ + column : column * p.lenses_ + row;
+        return row * columnSpans.size() + column;
     };
 
     const std::int64_t total = static_cast<std::int64_t>(frameCount) * canvasHeight;
@@ -229,28 +231,56 @@ std::int64_t LensPreview::DotUnder(double u) const {
 
 void LensPreview::Render(double t, std::vector<std::uint8_t>& rgb) const {
     t = std::clamp(t, 0.0, std::nextafter(1.0, 0.0));
-    rgb.assign(3 * static_cast<std::size_t>(lenses_) * along_, 255);
+    const std::size_t width = Width();
+    rgb.assign(3 * width * Height(), 255);
+    // What each lens shows: the frames at the dot under its point t and their weights in units
+    // of 2^-16 that add up to exactly 1; no entry for a lens off the print.
+    constexpr int kWeightBits = 16;
+    struct Part {
+        const std::uint8_t* frame;
+        std::uint32_t weight;
+    };
+    std::vector<std::size_t> begin(lenses_ + 1, 0);
+    std::vector<Part> parts;
     std::vector<FrameShare> shares;
     for (int n = 0; n < lenses_; ++n) {
         const std::int64_t dot = DotUnder(n + t);
-        if (dot < 0) {
-            continue;  // off the print: the lens shows the paper's white
-        }
-        if (sampling_ == Sampling::kBlend) {
+        if (dot >= 0 && sampling_ == Sampling::kBlend) {
             BlendShares(grid_, dot, shares);
-        } else {
-            shares.assign(1, FrameShare{NearestFrame(grid_, dot), 1.0});
+            std::uint32_t total = 0;
+            for (const FrameShare& share : shares) {
+                const auto weight =
+                    static_cast<std::uint32_t>(std::lround(std::ldexp(share.share, kWeightBits)));
+                parts.push_back({reduced_[share.frame].data(), weight});
+                total += weight;
+            }
+            parts.back().weight += (std::uint32_t{1} << kWeightBits) - total;
+        } else if (dot >= 0) {
+            parts.push_back({reduced_[NearestFrame(grid_, dot)].data(), 0});
         }
-        for (int a = 0; a < along_; ++a) {
-            const std::size_t from = 3 * (static_cast<std::size_t>(a) * lenses_ + n);
-            const std::size_t to = 3 * (vertical_ ? static_cast<std::size_t>(a) * lenses_ + n
-                                                  : static_cast<std::size_t>(n) * along_ + a);
+        begin[n + 1] = parts.size();
+    }
+    // Pixel (x, y) of the picture belongs to lens x (vertical lenses) or y (horizontal), and sits
+    // at the same place in every frame's reduced copy.
+    for (std::size_t y = 0; y < static_cast<std::size_t>(Height()); ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::size_t lens = vertical_ ? x : y;
+            const std::size_t count = begin[lens + 1] - begin[lens];
+            if (count == 0) {
+                continue;  // off the print: the lens shows the paper's white
+            }
+            const std::size_t at = 3 * (y * width + x);
+            const Part* part = &parts[begin[lens]];
+            if (count == 1) {
+                std::memcpy(&rgb[at], part->frame + at, 3);
+                continue;
+            }
             for (int ch = 0; ch < 3; ++ch) {
-                double value = 0.0;
-                for (const FrameShare& share : shares) {
-                    value += share.share * reduced_[share.frame][from + ch];
+                std::uint32_t sum = std::uint32_t{1} << (kWeightBits - 1);
+                for (std::size_t i = 0; i < count; ++i) {
+                    sum += part[i].weight * part[i].frame[at + ch];
                 }
-                rgb[to + ch] = static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+                rgb[at + ch] = static_cast<std::uint8_t>(sum >> kWeightBits);
             }
         }
     }

@@ -75,7 +75,8 @@ class LensPreview {
     int alongDpi_ = 1;
     int lenses_ = 0;
     int along_ = 0;
-    // Per frame: along_ rows of lenses_ R, G, B values.
+    // Per frame: its copy at one value a lens across, laid out as the picture (Height() rows of
+    // Width() R, G, B values).
     std::vector<std::vector<std::uint8_t>> reduced_;
 };
 

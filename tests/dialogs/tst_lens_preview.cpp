@@ -200,6 +200,21 @@ class LensPreviewTest : public QObject {
         QCOMPARE(dialog.Shown(), before);
     }
 
+    void aChangedCompositionIsTakenAtTheNextEdit() {
+        CLensPreviewDialog dialog(nullptr, *m_doc, Print());
+        dialog.show();
+        QTRY_VERIFY(Made(dialog));
+        auto* frameSeen = Control<QLabel>(&dialog, dlg::kPreviewFrameSeen);
+        QCOMPARE(frameSeen->text(), FrameSeen(2, 3));
+        m_doc->m_sources.erase(m_doc->m_sources.begin());
+        AddFrame(*m_doc, 40, 30, qRgb(250, 250, 0));
+        AddFrame(*m_doc, 40, 30, qRgb(0, 0, 0));
+        // The same settings, typed again: the preview is made anew from the frames there now.
+        Type(Control<QLineEdit>(&dialog, dlg::kPreviewLensPitch), QStringLiteral("60"));
+        QCOMPARE(frameSeen->text(), FrameSeen(3, 4));
+        QCOMPARE(Centre(dialog), qRgb(250, 250, 0));
+    }
+
     void framesOfOtherSizesAndNoFramesAreSaidSo() {
         AddFrame(*m_doc, 20, 30, kColours[0]);
         CLensPreviewDialog dialog(nullptr, *m_doc, Print());

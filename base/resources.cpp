@@ -379,8 +379,7 @@ const char* const kPreviewResolutionLabel =
 const char* const kPreviewDpi = TAVELIN_TR_NOOP("CLensPreviewDialog", "dpi");
 const char* const kPreviewDirectionLabel =
     TAVELIN_TR_NOOP("CLensPreviewDialog", "レンズの向き(&O):");
-const char* const kPreviewPhaseLabel = TAVELIN_TR_NOOP("CLensPreviewDialog", "位相(&H):");
-const char* const kPreviewLenses = TAVELIN_TR_NOOP("CLensPreviewDialog", "レンズ");
+const char* const kPreviewPhaseLabel = TAVELIN_TR_NOOP("CLensPreviewDialog", "位相 (レンズ)(&H):");
 const char* const kPreviewReverseCheck = TAVELIN_TR_NOOP("CLensPreviewDialog", "逆順(&R)");
 const char* const kPreviewPositionLabel = TAVELIN_TR_NOOP("CLensPreviewDialog", "見る位置(&V):");
 const char* const kPreviewFrameSeen = TAVELIN_TR_NOOP("CLensPreviewDialog", "見える画像: %1 / %2");

@@ -237,7 +237,6 @@ extern const char* const kPreviewResolutionLabel;
 extern const char* const kPreviewDpi;  // the unit after a resolution
 extern const char* const kPreviewDirectionLabel;
 extern const char* const kPreviewPhaseLabel;
-extern const char* const kPreviewLenses;  // the unit after the phase
 extern const char* const kPreviewReverseCheck;
 extern const char* const kPreviewPositionLabel;
 extern const char* const kPreviewFrameSeen;  // "%1" the frame, "%2" the frames

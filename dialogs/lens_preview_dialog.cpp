@@ -312,7 +312,6 @@ void CLensPreviewDialog::BuildControls() {
     fields->addWidget(m_direction, 1, 1);
     fields->addWidget(label(txt::kPreviewPhaseLabel, m_phase), 1, 3);
     fields->addWidget(m_phase, 1, 4);
-    fields->addWidget(new QLabel(UiText(txt::kPreviewLenses), this), 1, 5);
     fields->addWidget(m_reverse, 2, 1);
     layout->addLayout(fields);
 

@@ -8,8 +8,17 @@ namespace {
 // its context, so each is tried in turn; a text shared by two contexts carries the same
 // translation in both.
 const char* const kContexts[] = {
-    "StringTable",  "Menu",         "Units",        "CCompositionPanel", "CSizeCalculatorDialog",
-    "CTavelinView", "CJobCommands", "CAboutDialog", "CTavelinApp",
+    "StringTable",
+    "Menu",
+    "Units",
+    "CCompositionPanel",
+    "CSizeCalculatorDialog",
+    "CTavelinView",
+    "CJobCommands",
+    "CAboutDialog",
+    "CTavelinApp",
+    "BackgroundWork",
+    "CLensPreviewDialog",
 };
 
 }  // namespace

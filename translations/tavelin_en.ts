@@ -196,12 +196,8 @@ lens (&amp;F)</translation>
         <translation>Lens &amp;orientation:</translation>
     </message>
     <message>
-        <source>位相(&amp;H):</source>
-        <translation>P&amp;hase:</translation>
-    </message>
-    <message>
-        <source>レンズ</source>
-        <translation>lens</translation>
+        <source>位相 (レンズ)(&amp;H):</source>
+        <translation>P&amp;hase (in lenses):</translation>
     </message>
     <message>
         <source>逆順(&amp;R)</source>

@@ -21,6 +21,7 @@
 #include "app/tavelin_app.h"
 #include "dialogs/composition_panel.h"
 #include "dialogs/job_commands.h"
+#include "dialogs/lens_preview_dialog.h"
 #include "dialogs/size_calculator_dialog.h"
 #include "tests/support/scripted_ui.h"
 #include "view/tavelin_view.h"
@@ -148,6 +149,10 @@ class TestEnglish : public QObject {
         CollectClipped(QStringLiteral("calculator"), &calculator, found);
         CAboutDialog about(frame);
         CollectWidget(QStringLiteral("about"), &about, found);
+        // The lens preview with its summary telling that there are no frames yet.
+        CLensPreviewDialog preview(frame, *frame->GetActiveView()->GetDocument());
+        preview.Rebuild();
+        CollectWidget(QStringLiteral("lens preview"), &preview, found);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
         // The walk saw the English texts, not nothing.
         QCOMPARE(frame->menuBar()->actions().first()->text(), QStringLiteral("&File"));

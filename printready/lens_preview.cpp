@@ -5,6 +5,9 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <thread>
+
+#include "printready/task_crew.h"
 
 namespace printready {
 
@@ -70,6 +73,67 @@ class CanvasRows {
     FrameSource& frame_;
     std::vector<std::uint8_t> row_;
     std::int64_t current_ = -1;
+};
+
+// Reduces one frame, a row of its picture at a time: each value the mean of the canvas pixels
+// its spans cover.
+class FrameReducer {
+  public:
+    FrameReducer(FrameSource& frame, std::int64_t canvasWidth, const std::vector<Span>& columns,
+                 std::uint8_t* picture)
+        : frame_(frame),
+          rows_(frame, canvasWidth),
+          columns_(columns),
+          picture_(picture),
+          prefix_(3 * (static_cast<std::size_t>(canvasWidth) + 1)),
+          sums_(3 * columns.size()) {}
+
+    // Makes row `row` of the picture from the canvas rows `span`; false when the frame cannot be
+    // read.
+    bool Reduce(std::size_t row, const Span& span) {
+        std::fill(sums_.begin(), sums_.end(), 0);
+        const std::int64_t width = frame_.Width();
+        const std::size_t canvasWidth = prefix_.size() / 3 - 1;
+        for (std::int64_t y = span.begin; y < span.end; ++y) {
+            const std::uint8_t* pixels = rows_.Row(y);
+            if (pixels == nullptr) {
+                return false;
+            }
+            // Running sums along the row; a span's sum is then one difference.
+            for (std::size_t x = 0; x < canvasWidth; ++x) {
+                for (int ch = 0; ch < 3; ++ch) {
+                    const std::uint64_t value =
+                        static_cast<std::int64_t>(x) < width ? pixels[3 * x + ch] : 255;
+                    prefix_[3 * (x + 1) + ch] = prefix_[3 * x + ch] + value;
+                }
+            }
+            for (std::size_t j = 0; j < columns_.size(); ++j) {
+                for (int ch = 0; ch < 3; ++ch) {
+                    sums_[3 * j + ch] +=
+                        prefix_[3 * columns_[j].end + ch] - prefix_[3 * columns_[j].begin + ch];
+                }
+            }
+        }
+        const auto rowsIn = static_cast<std::uint64_t>(span.end - span.begin);
+        std::uint8_t* out = picture_ + 3 * row * columns_.size();
+        for (std::size_t j = 0; j < columns_.size(); ++j) {
+            const std::uint64_t count =
+                rowsIn * static_cast<std::uint64_t>(columns_[j].end - columns_[j].begin);
+            for (int ch = 0; ch < 3; ++ch) {
+                out[3 * j + ch] =
+                    static_cast<std::uint8_t>((sums_[3 * j + ch] + count / 2) / count);
+            }
+        }
+        return true;
+    }
+
+  private:
+    FrameSource& frame_;
+    CanvasRows rows_;
+    const std::vector<Span>& columns_;
+    std::uint8_t* picture_;  // its rows of columns_.size() R, G, B values
+    std::vector<std::uint64_t> prefix_;
+    std::vector<std::uint64_t> sums_;
 };
 
 }  // namespace
@@ -146,69 +210,50 @@ std::unique_ptr<LensPreview> LensPreview::Build(const InterlaceSettings& setting
     // The frame's rows run along the lenses when they are vertical, across them when horizontal.
     const std::vector<Span>& rowSpans = p.vertical_ ? alongSpans : acrossSpans;
     const std::vector<Span>& columnSpans = p.vertical_ ? acrossSpans : alongSpans;
-    // Each frame's reduced copy is laid out as the picture: frame rows stay rows.
-    const auto index = [&](std::size_t row, std::size_t column) {
-        return row * columnSpans.size() + column;
-    };
 
-    const std::int64_t total = static_cast<std::int64_t>(frameCount) * canvasHeight;
-    std::int64_t done = 0;
-    std::vector<std::uint64_t> prefix(3 * (static_cast<std::size_t>(canvasWidth) + 1));
-    std::vector<std::uint64_t> sums(3 * columnSpans.size());
     try {
+        std::vector<std::unique_ptr<FrameReducer>> reducers;
         p.reduced_.resize(frameCount);
         for (std::size_t k = 0; k < frameCount; ++k) {
             p.reduced_[k].resize(3 * static_cast<std::size_t>(p.lenses_) * p.along_);
-            CanvasRows rows(*frames[k], canvasWidth);
-            for (std::size_t i = 0; i < rowSpans.size(); ++i) {
-                std::fill(sums.begin(), sums.end(), 0);
-                for (std::int64_t y = rowSpans[i].begin; y < rowSpans[i].end; ++y) {
-                    if (control.cancel != nullptr && control.cancel->load()) {
-                        error = "cancelled";
-                        return nullptr;
-                    }
-                    const std::uint8_t* row = rows.Row(y);
-                    if (row == nullptr) {
-                        error = "frame " + std::to_string(k + 1) + ": " + frames[k]->Error();
-                        return nullptr;
-                    }
-                    const std::int64_t width = frames[k]->Width();
-                    for (std::int64_t x = 0; x < canvasWidth; ++x) {
-                        for (int ch = 0; ch < 3; ++ch) {
-                            const std::uint64_t value = x < width ? row[3 * x + ch] : 255;
-                            prefix[3 * (x + 1) + ch] = prefix[3 * x + ch] + value;
-                        }
-                    }
-                    for (std::size_t j = 0; j < columnSpans.size(); ++j) {
-                        for (int ch = 0; ch < 3; ++ch) {
-                            sums[3 * j + ch] += prefix[3 * columnSpans[j].end + ch] -
-                                                prefix[3 * columnSpans[j].begin + ch];
-                        }
-                    }
+            reducers.push_back(std::make_unique<FrameReducer>(*frames[k], canvasWidth, columnSpans,
+                                                              p.reduced_[k].data()));
+        }
+        // The frames are reduced side by side, a row of the picture at a time, so that progress
+        // and cancel are handled on the calling thread between rows.
+        const int threads =
+            std::clamp(settings.threads > 0 ? settings.threads
+                                            : static_cast<int>(std::thread::hardware_concurrency()),
+                       1, static_cast<int>(frameCount));
+        TaskCrew crew(threads);
+        std::vector<char> failed(frameCount, 0);  // each written by the task of its frame only
+        for (std::size_t i = 0; i < rowSpans.size(); ++i) {
+            if (control.cancel != nullptr && control.cancel->load()) {
+                error = "cancelled";
+                return nullptr;
+            }
+            crew.Run(static_cast<int>(frameCount), [&](int k) {
+                try {
+                    failed[k] = reducers[k]->Reduce(i, rowSpans[i]) ? 0 : 1;
+                } catch (const std::bad_alloc&) {
+                    failed[k] = 2;
                 }
-                if (control.progress) {
-                    control.progress(done + rowSpans[i].end, total);
-                }
-                const std::uint64_t rowsIn =
-                    static_cast<std::uint64_t>(rowSpans[i].end - rowSpans[i].begin);
-                for (std::size_t j = 0; j < columnSpans.size(); ++j) {
-                    const std::uint64_t count =
-                        rowsIn *
-                        static_cast<std::uint64_t>(columnSpans[j].end - columnSpans[j].begin);
-                    std::uint8_t* out = &p.reduced_[k][3 * index(i, j)];
-                    for (int ch = 0; ch < 3; ++ch) {
-                        out[ch] = static_cast<std::uint8_t>((sums[3 * j + ch] + count / 2) / count);
-                    }
+            });
+            for (std::size_t k = 0; k < frameCount; ++k) {
+                if (failed[k] != 0) {
+                    error = failed[k] == 2
+                                ? std::string("out of memory")
+                                : "frame " + std::to_string(k + 1) + ": " + frames[k]->Error();
+                    return nullptr;
                 }
             }
-            done += canvasHeight;
+            if (control.progress) {
+                control.progress(rowSpans[i].end, canvasHeight);
+            }
         }
     } catch (const std::bad_alloc&) {
         error = "out of memory";
         return nullptr;
-    }
-    if (control.progress) {
-        control.progress(total, total);
     }
     return preview;
 }

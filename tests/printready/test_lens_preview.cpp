@@ -282,7 +282,7 @@ TEST(LensPreview, RefusesBadSettingsUnreadableFramesAndACancel) {
     printready::InterlaceControl control;
     control.cancel = &cancel;
     control.progress = [&](std::int64_t done, std::int64_t total) {
-        EXPECT_EQ(total, 12);
+        EXPECT_EQ(total, 6);  // the canvas rows, all frames reduced side by side
         last = done;
         cancel = done >= 3;
     };

@@ -65,42 +65,14 @@ bool FramesDifferInSize(const CTavelinDoc& doc) {
     return false;
 }
 
-// One key of a lens profile read from its text as a profile file holds it.
-bool ReadProfileKey(const std::string& key, const std::string& value,
-                    printready::LensProfile& profile) {
-    printready::ProfileError error;
-    printready::LensProfile one;
-    if (!printready::ParseLensProfile(key + " = " + value + "\n", one, error)) {
-        return false;
-    }
-    for (const auto& [name, line] : one.lines) {
-        (void)line;
-        if (name == "lpi")
-            profile.lpi = one.lpi;
-        if (name == "dpi") {
-            profile.dpiX = one.dpiX;
-            profile.dpiY = one.dpiY;
-        }
-        if (name == "direction")
-            profile.direction = one.direction;
-        if (name == "phase")
-            profile.phase = one.phase;
-        if (name == "reverse")
-            profile.reverse = one.reverse;
-        if (name == "mirror")
-            profile.mirror = one.mirror;
-        if (name == "sampling")
-            profile.sampling = one.sampling;
-    }
-    return true;
-}
-
 // "1440 x 720", "1440×720", "720": the resolution as a profile writes it.
 std::optional<std::pair<int, int>> ReadResolution(const QString& text) {
     QString compact = text.simplified().remove(' ').toLower();
     compact.replace(QChar(0x00D7), 'x');
     printready::LensProfile profile;
-    if (compact.isEmpty() || !ReadProfileKey("dpi", compact.toStdString(), profile) ||
+    printready::ProfileError error;
+    if (compact.isEmpty() ||
+        !printready::ParseLensProfile("dpi = " + compact.toStdString() + "\n", profile, error) ||
         !profile.dpiX) {
         return std::nullopt;
     }
@@ -168,22 +140,12 @@ printready::InterlaceSettings PreviewSettingsOf(const CTavelinDoc& doc,
 printready::JobExport RememberedPreviewExport(QSettings& settings) {
     printready::JobExport remembered;
     settings.beginGroup(QStringLiteral("export"));
-    for (const char* key : {"lpi", "dpi", "direction", "phase", "reverse", "mirror", "sampling"}) {
-        const QVariant value = settings.value(QString::fromLatin1(key));
-        if (value.isValid()) {
-            ReadProfileKey(key, value.toString().toStdString(), remembered.lens);
-        }
-    }
-    for (const char* key : {"width", "height"}) {
-        const QVariant value = settings.value(QString::fromLatin1(key));
-        printready::ProfileLength length;
-        if (value.isValid() &&
-            printready::ParseProfileLength(value.toString().toStdString(), length) &&
-            length.value > 0.0) {
-            (key[0] == 'w' ? remembered.width : remembered.height) = length;
-        }
-    }
+    const std::string text = settings.value(QStringLiteral("profile")).toString().toStdString();
     settings.endGroup();
+    printready::ProfileError error;
+    if (!printready::ParseLensProfile(text, remembered.lens, error)) {
+        remembered.lens = {};  // a damaged entry is not half taken
+    }
     return remembered;
 }
 

@@ -38,8 +38,8 @@ class LensPreview;
 printready::InterlaceSettings PreviewSettingsOf(const CTavelinDoc& doc,
                                                 const printready::JobExport& remembered);
 
-// The print-ready export's remembered settings (QSettings group "export", the keys written as
-// a lens profile and a job write them); keys that are missing or do not read are left out.
+// The print-ready export's remembered lens settings: QSettings group "export", key "profile",
+// the text of a lens profile. Nothing when it does not read.
 printready::JobExport RememberedPreviewExport(QSettings& settings);
 
 // Draws the preview scaled to fit, at the aspect of the print it stands for: each lens a crisp

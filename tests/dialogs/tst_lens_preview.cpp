@@ -249,12 +249,9 @@ class LensPreviewTest : public QObject {
         QTemporaryDir dir;
         QSettings stored(dir.filePath(QStringLiteral("tavelin.ini")), QSettings::IniFormat);
         stored.beginGroup(QStringLiteral("export"));
-        stored.setValue(QStringLiteral("lpi"), QStringLiteral("60.1234"));
-        stored.setValue(QStringLiteral("dpi"), QStringLiteral("1440x720"));
-        stored.setValue(QStringLiteral("phase"), QStringLiteral("0.125"));
-        stored.setValue(QStringLiteral("reverse"), QStringLiteral("true"));
-        stored.setValue(QStringLiteral("direction"), QStringLiteral("sideways"));  // does not read
-        stored.setValue(QStringLiteral("width"), QStringLiteral("4in"));
+        stored.setValue(QStringLiteral("profile"),
+                        QStringLiteral("lpi = 60.1234\ndpi = 1440x720\nphase = 0.125\n"
+                                       "reverse = true\n"));
         stored.endGroup();
         s = PreviewSettingsOf(*m_doc, RememberedPreviewExport(stored));
         QCOMPARE(s.lpi, 60.1234);
@@ -262,9 +259,18 @@ class LensPreviewTest : public QObject {
         QCOMPARE(s.dpiY, 720);
         QCOMPARE(s.phase, 0.125);
         QVERIFY(s.reverse);
-        QCOMPARE(s.direction, kLensHorizontal);  // the panel's, as the stored one does not read
+        QCOMPARE(s.direction, kLensHorizontal);      // the panel's, as none is stored
+        QCOMPARE(s.printWidth, std::int64_t{5669});  // the panel's 100 mm at 1440 dpi
+        QCOMPARE(s.printHeight, std::int64_t{2126});
+        // With a finished size of its own (a job's), the other side follows the frames.
+        printready::JobExport withSize = RememberedPreviewExport(stored);
+        withSize.width = printready::ProfileLength{4.0, "in"};
+        s = PreviewSettingsOf(*m_doc, withSize);
         QCOMPARE(s.printWidth, std::int64_t{5760});
         QCOMPARE(s.printHeight, std::int64_t{2160});  // 3 inches, as the 40 x 30 frames go
+        // A damaged entry is not half taken.
+        stored.setValue(QStringLiteral("export/profile"), QStringLiteral("phase = 0.5\nlpi = x\n"));
+        QVERIFY(!RememberedPreviewExport(stored).lens.phase);
 
         // The fields show the values to their full precision.
         CLensPreviewDialog dialog(nullptr, *m_doc, s);

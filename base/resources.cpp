@@ -360,6 +360,10 @@ const char* const kAboutDescription =
 const char* const kOkButton = TAVELIN_TR_NOOP("CAboutDialog", "OK");
 const char* const kCancelButton = TAVELIN_TR_NOOP("BackgroundWork", "キャンセル");
 const char* const kCancelling = TAVELIN_TR_NOOP("BackgroundWork", "中止しています...");
+const char* const kOpeningProgress = TAVELIN_TR_NOOP("BackgroundWork", "画像を開いています...");
+const char* const kComposingProgress =
+    TAVELIN_TR_NOOP("BackgroundWork", "仕上がりイメージを合成しています...");
+const char* const kSavingProgress = TAVELIN_TR_NOOP("BackgroundWork", "保存しています...");
 
 // Command line of the application.
 const char* const kCommandLineDescription =

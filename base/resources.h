@@ -225,6 +225,9 @@ extern const char* const kOkButton;
 // Progress of long work.
 extern const char* const kCancelButton;
 extern const char* const kCancelling;  // shown under the work's label once cancel is pressed
+extern const char* const kOpeningProgress;
+extern const char* const kComposingProgress;
+extern const char* const kSavingProgress;
 // Command line of the application.
 extern const char* const kCommandLineDescription;
 extern const char* const kPrintOptionDescription;

@@ -21,6 +21,7 @@
 #include <functional>
 
 #include "dialogs/dialog_support.h"
+#include "dialogs/document_work.h"
 #include "dialogs/ui_services.h"
 #include "document/device_context.h"
 #include "document/tavelin_doc.h"
@@ -332,7 +333,7 @@ bool CCompositionPanel::ComposeWithWaitCursor(bool dropWhenNoSources) {
             return m_pDoc->RemoveSourceImage(-1);
         }
         BackgroundOnlyDC dc(kWindowBackground);
-        return m_pDoc->ComposeFinishedImage(dc);
+        return m_pDoc->ComposeFinishedImage(dc, dlg::ComposeStepsInBackground(this));
     });
 }
 
@@ -383,14 +384,23 @@ void CCompositionPanel::dropEvent(QDropEvent* event) {
 }
 
 void CCompositionPanel::OpenImageFiles(const QStringList& paths) {
-    int last = -1;
+    std::vector<std::string> files;
     for (const QString& path : paths) {
-        const int index = m_pDoc->AddSourceImage(PathBytes(path));
-        if (index < 0) {
-            Ui().MessageBox(this, path + UiText(txt::kCannotRead), AppCaption(),
+        files.push_back(PathBytes(path));
+    }
+    // Read off the window's thread; then taken in, or named as unreadable, in their order.
+    std::vector<dlg::LoadedImage> images = dlg::LoadImagesInBackground(this, files);
+    int last = -1;
+    for (int k = 0; k < paths.size(); ++k) {
+        const dlg::LoadedImage& image = images[static_cast<std::size_t>(k)];
+        if (!image.tried) {
+            break;  // cancelled: the files after this one were not read
+        }
+        if (!image.loaded) {
+            Ui().MessageBox(this, paths[k] + UiText(txt::kCannotRead), AppCaption(),
                             UiServices::Icon::Error);
         } else {
-            last = index;
+            last = m_pDoc->AdoptSourceImage(image.slot);
         }
     }
     if (last != -1) {

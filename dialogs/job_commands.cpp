@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "dialogs/dialog_support.h"
+#include "dialogs/document_work.h"
 #include "dialogs/qt_resources.h"
 #include "dialogs/ui_services.h"
 #include "document/device_context.h"
@@ -31,11 +32,24 @@ printready::Job JobOfDocument(const CTavelinDoc& doc, const printready::JobExpor
 }
 
 std::vector<std::string> LoadJobIntoDocument(const printready::Job& job, CTavelinDoc& doc) {
+    std::vector<dlg::LoadedImage> images(job.frames.size());
+    for (std::size_t k = 0; k < images.size(); ++k) {
+        images[k].tried = true;
+        images[k].loaded = CTavelinDoc::LoadSourceSlot(job.frames[k], images[k].slot);
+    }
+    return LoadJobIntoDocument(job, images, doc);
+}
+
+std::vector<std::string> LoadJobIntoDocument(const printready::Job& job,
+                                             const std::vector<dlg::LoadedImage>& images,
+                                             CTavelinDoc& doc) {
     doc.DeleteContents();
     std::vector<std::string> failed;
-    for (const std::string& frame : job.frames) {
-        if (doc.AddSourceImage(frame) < 0) {
-            failed.push_back(frame);
+    for (std::size_t k = 0; k < job.frames.size(); ++k) {
+        if (k < images.size() && images[k].loaded) {
+            doc.AdoptSourceImage(images[k].slot);
+        } else {
+            failed.push_back(job.frames[k]);
         }
     }
     CompositionSettings& s = doc.m_settings;
@@ -93,11 +107,12 @@ bool CJobCommands::OpenJob(const std::string& path) {
                         UiServices::Icon::Error);
         return false;
     }
-    const std::vector<std::string> failed = LoadJobIntoDocument(job, *m_pDoc);
+    const std::vector<std::string> failed =
+        LoadJobIntoDocument(job, dlg::LoadImagesInBackground(m_owner, job.frames), *m_pDoc);
     if (!m_pDoc->m_sources.empty()) {
         dlg::ComposeUnderWaitCursor(Ui(), m_owner, [this] {
             BackgroundOnlyDC dc;
-            return m_pDoc->ComposeFinishedImage(dc);
+            return m_pDoc->ComposeFinishedImage(dc, dlg::ComposeStepsInBackground(m_owner));
         });
     }
     m_export = job.exportSettings;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/command_target.h"
+#include "dialogs/document_work.h"
 #include "printready/job_file.h"
 
 class CTavelinDoc;
@@ -22,6 +23,10 @@ printready::Job JobOfDocument(const CTavelinDoc& doc, const printready::JobExpor
 // Empties the document and loads the job into it: every frame that loads, in order, and the
 // panel's settings. Returns the frames that did not load.
 std::vector<std::string> LoadJobIntoDocument(const printready::Job& job, CTavelinDoc& doc);
+// The same with the frames already read, one entry a frame in the job's order.
+std::vector<std::string> LoadJobIntoDocument(const printready::Job& job,
+                                             const std::vector<dlg::LoadedImage>& images,
+                                             CTavelinDoc& doc);
 
 class CJobCommands : public CommandTable<CJobCommands> {
   public:

@@ -438,13 +438,27 @@ std::uint32_t WriteCompositeFile(const std::string& path, const CTavelinDoc& doc
 }
 
 bool CTavelinDoc::ComposeFinishedImage(DeviceContext& dc) {
-    const std::string name = g_tempNameSource != nullptr ? g_tempNameSource() : MakeTempFileName();
-    if (name.empty()) {
-        return false;
-    }
-    if (WriteCompositeFile(name, *this, dc) == 0) {
-        // The previous finished image and its file stay as they were.
-        DeleteFileIgnoringFailure(name);
+    return ComposeFinishedImage(dc, [](const std::function<void()>& step) { step(); });
+}
+
+bool CTavelinDoc::ComposeFinishedImage(DeviceContext& dc, const StepRunner& offThread) {
+    // Writing the composite reads the sources and the settings and changes nothing of the
+    // document.
+    std::string name;
+    bool written = false;
+    offThread([&] {
+        name = g_tempNameSource != nullptr ? g_tempNameSource() : MakeTempFileName();
+        if (name.empty()) {
+            return;
+        }
+        if (WriteCompositeFile(name, *this, dc) == 0) {
+            // The previous finished image and its file stay as they were.
+            DeleteFileIgnoringFailure(name);
+            return;
+        }
+        written = true;
+    });
+    if (!written) {
         return false;
     }
     if (g_afterWriteHook != nullptr) {
@@ -458,9 +472,14 @@ bool CTavelinDoc::ComposeFinishedImage(DeviceContext& dc) {
     if (previous != name) {
         DeleteFileIgnoringFailure(previous);
     }
-    const bool ok = m_finished.LoadImageFile(name);
+    // Read back into a slot of its own, which becomes the finished image on this thread.
+    ImageSlot loaded;
+    bool ok = false;
+    offThread([&] { ok = loaded.LoadImageFile(name); });
     if (!ok) {
         DeleteFileIgnoringFailure(name);
+        return false;
     }
-    return ok;
+    m_finished = loaded;
+    return true;
 }

@@ -33,10 +33,18 @@ void CTavelinDoc::DropFinishedImage() {
 
 int CTavelinDoc::AddSourceImage(const std::string& path) {
     ImageSlot slot;
-    slot.path = path;
-    if (!slot.LoadImageFile(path)) {
+    if (!LoadSourceSlot(path, slot)) {
         return -1;
     }
+    return AdoptSourceImage(slot);
+}
+
+bool CTavelinDoc::LoadSourceSlot(const std::string& path, ImageSlot& slot) {
+    slot.path = path;
+    return slot.LoadImageFile(path);
+}
+
+int CTavelinDoc::AdoptSourceImage(const ImageSlot& slot) {
     m_sources.push_back(slot);  // the copy takes the image and its ownership
     return static_cast<int>(m_sources.size()) - 1;
 }
@@ -63,7 +71,7 @@ const ImageSlot* CTavelinDoc::SlotAt(int index) const {
     return nullptr;
 }
 
-bool CTavelinDoc::SaveImage(int index, const std::string& path, int format) {
+bool CTavelinDoc::SaveImage(int index, const std::string& path, int format) const {
     const ImageSlot* slot = SlotAt(index);
     if (slot == nullptr || slot->image == nullptr) {
         return false;

@@ -24,8 +24,12 @@ class CTavelinDoc : public CommandTable<CTavelinDoc> {
 
     // Sources and saving.
     int AddSourceImage(const std::string& path);  // index of the new source, or -1
-    bool RemoveSourceImage(int index);            // -1 drops the finished image
-    bool SaveImage(int index, const std::string& path, int format);
+    // AddSourceImage in two steps, for a caller that loads off its own thread: loading touches no
+    // document, adopting appends the loaded slot (taking its image) and returns its index.
+    static bool LoadSourceSlot(const std::string& path, ImageSlot& slot);
+    int AdoptSourceImage(const ImageSlot& slot);
+    bool RemoveSourceImage(int index);  // -1 drops the finished image
+    bool SaveImage(int index, const std::string& path, int format) const;
     std::pair<int, int> GetMaxSourceSize() const;
     // The slot an image index names: -1 the finished image, 0..n-1 a source; null otherwise.
     const ImageSlot* SlotAt(int index) const;
@@ -36,6 +40,11 @@ class CTavelinDoc : public CommandTable<CTavelinDoc> {
     // Interlacing: builds a new composite file and loads it back as the finished image. The
     // background colour comes from dc.
     bool ComposeFinishedImage(DeviceContext& dc);
+    // The same, for a caller that keeps its thread free: the slow steps (writing the composite,
+    // reading it back) are handed to `offThread`, which runs the step it is given and returns
+    // once it has finished. The document itself changes only on the calling thread, between them.
+    using StepRunner = std::function<void(const std::function<void()>& step)>;
+    bool ComposeFinishedImage(DeviceContext& dc, const StepRunner& offThread);
 
     // Output geometry, in thousandths of an inch.
     std::pair<int, int> GetPhysicalSize(int index) const;

@@ -11,6 +11,18 @@
         <source>中止しています...</source>
         <translation>Stopping...</translation>
     </message>
+    <message>
+        <source>画像を開いています...</source>
+        <translation>Opening images...</translation>
+    </message>
+    <message>
+        <source>仕上がりイメージを合成しています...</source>
+        <translation>Composing the finished image...</translation>
+    </message>
+    <message>
+        <source>保存しています...</source>
+        <translation>Saving...</translation>
+    </message>
 </context>
 <context>
     <name>CAboutDialog</name>

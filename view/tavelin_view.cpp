@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "dialogs/composition_panel.h"
+#include "dialogs/document_work.h"
 #include "dialogs/qt_resources.h"
 #include "dialogs/size_calculator_dialog.h"
 #include "dialogs/ui_services.h"
@@ -392,7 +393,8 @@ void CTavelinView::OnFileSave() {
         return;
     }
     // The path and format stay as they are, whether this succeeds or not.
-    if (!doc->SaveImage(doc->m_nDisplayIndex, doc->GetPathName(), doc->m_nSaveFormat)) {
+    if (!dlg::SaveImageInBackground(this, *doc, doc->m_nDisplayIndex, doc->GetPathName(),
+                                    doc->m_nSaveFormat)) {
         ShowSaveFailed();
     }
 }
@@ -424,7 +426,7 @@ void CTavelinView::OnFileSaveAs() {
             return;
         }
     }
-    if (doc->SaveImage(doc->m_nDisplayIndex, ToNativePath(path), format)) {
+    if (dlg::SaveImageInBackground(this, *doc, doc->m_nDisplayIndex, ToNativePath(path), format)) {
         doc->SetPathName(ToNativePath(path));
         doc->m_nSaveFormat = format;
     } else {

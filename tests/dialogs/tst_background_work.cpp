@@ -1,14 +1,19 @@
 // Long work on a worker thread: the caller waits while events keep flowing, the dialog shows
-// the work's progress once it runs long, and its cancel button reaches the work.
+// the work's progress once it runs long, and its cancel button reaches the work; the document's
+// frames read that way.
 #include <QApplication>
+#include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <chrono>
 #include <thread>
 
 #include "dialogs/background_work.h"
+#include "dialogs/document_work.h"
+#include "tests/support/bmp_builder.h"
 
 namespace {
 
@@ -112,6 +117,43 @@ class BackgroundWorkTest : public QObject {
             [](WorkProgress&) { std::this_thread::sleep_for(std::chrono::milliseconds(1200)); },
             false);
         QVERIFY(!hasButton);
+    }
+
+    // Frames read off the thread come back in their order, the unreadable ones marked, every
+    // one tried; the slots own their images.
+    void framesLoadInTheirOrderWithFailuresMarked() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto bmp = [&](const char* name, int width) {
+            fixtures::BmpParts parts;
+            parts.width = width;
+            parts.height = 1;
+            parts.pixels.assign(fixtures::BmpStride(width, 24), 0x40);
+            const std::string path = dir.filePath(QLatin1String(name)).toStdString();
+            const fixtures::Bytes bytes = fixtures::BuildBmp(parts);
+            QFile file(QString::fromStdString(path));
+            if (!file.open(QIODevice::WriteOnly) ||
+                file.write(reinterpret_cast<const char*>(bytes.data()),
+                           static_cast<qint64>(bytes.size())) !=
+                    static_cast<qint64>(bytes.size())) {
+                qFatal("cannot write %s", path.c_str());
+            }
+            return path;
+        };
+        const std::vector<std::string> paths = {
+            bmp("a.bmp", 3), dir.filePath("missing.bmp").toStdString(), bmp("c.bmp", 5)};
+        const std::vector<dlg::LoadedImage> images = dlg::LoadImagesInBackground(nullptr, paths);
+        QCOMPARE(images.size(), std::size_t{3});
+        for (const dlg::LoadedImage& image : images) {
+            QVERIFY(image.tried);
+        }
+        QVERIFY(images[0].loaded && images[0].slot.ownsImage);
+        QCOMPARE(images[0].slot.image->Width(), 3);
+        QCOMPARE(images[0].slot.path, paths[0]);
+        QVERIFY(!images[1].loaded);
+        QVERIFY(images[1].slot.image == nullptr);
+        QVERIFY(images[2].loaded);
+        QCOMPARE(images[2].slot.image->Width(), 5);
     }
 };
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <utility>
 
 #include "document/band_interlacer.h"
@@ -432,6 +433,67 @@ TEST_F(ComposeTest, EveryWayOfDroppingTheFinishedImageDeletesItsFile) {
     EXPECT_EQ(doc.m_finished.path, path) << "the path still names the deleted file";
     EXPECT_EQ(tmp_.CountTmpFiles(), 0) << "RemoveSourceImage(-1)";
     EXPECT_TRUE(doc.RemoveSourceImage(-1)) << "again, with nothing to delete";
+}
+
+// Composing with the slow steps on another thread gives the same composite, and the document
+// changes only between the steps: the finished image is the old one while the composite is
+// written, none while it is read back.
+TEST_F(ComposeTest, StepsOnAnotherThreadGiveTheSameCompositeAndTouchNothingMeanwhile) {
+    std::vector<std::uint8_t> expected;
+    {
+        CTavelinDoc plain;
+        Compose(plain);
+        expected = ReadFile(plain.m_finished.path);
+    }
+
+    CTavelinDoc doc;
+    Compose(doc);
+    const DibImage* previous = doc.m_finished.image;
+    std::vector<const DibImage*> seen;
+    std::vector<std::thread::id> threads;
+    const CTavelinDoc::StepRunner elsewhere = [&](const std::function<void()>& step) {
+        seen.push_back(doc.m_finished.image);
+        std::thread worker([&] {
+            threads.push_back(std::this_thread::get_id());
+            step();
+        });
+        worker.join();
+    };
+    BackgroundOnlyDC dc(kBackground);
+    ASSERT_TRUE(doc.ComposeFinishedImage(dc, elsewhere));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], previous) << "writing: the old finished image still shows";
+    EXPECT_EQ(seen[1], nullptr) << "reading back: the old image is gone, the new not yet in";
+    EXPECT_NE(threads[0], std::this_thread::get_id());
+    ASSERT_NE(doc.m_finished.image, nullptr);
+    EXPECT_EQ(ReadFile(doc.m_finished.path), expected);
+    EXPECT_EQ(tmp_.CountTmpFiles(), 1);
+}
+
+// A step that did not run (its worker failed) is a failed composition: before the composite is
+// written the old finished image stays; after it, nothing is left behind.
+TEST_F(ComposeTest, AStepThatDoesNotRunFailsTheComposition) {
+    for (const int skipped : {0, 1}) {
+        SCOPED_TRACE(skipped);
+        CTavelinDoc doc;
+        Compose(doc);
+        const DibImage* previous = doc.m_finished.image;
+        const std::string path = doc.m_finished.path;
+        int step = 0;
+        const CTavelinDoc::StepRunner failing = [&](const std::function<void()>& run) {
+            if (step++ != skipped) {
+                run();
+            }
+        };
+        BackgroundOnlyDC dc(kBackground);
+        EXPECT_FALSE(doc.ComposeFinishedImage(dc, failing));
+        if (skipped == 0) {
+            ExpectFinishedKept(doc, previous, path);
+        } else {
+            EXPECT_EQ(doc.m_finished.image, nullptr);
+            EXPECT_EQ(tmp_.CountTmpFiles(), 0);
+        }
+    }
 }
 
 TEST_F(ComposeTest, NoSourcesFailsAndLeavesNothing) {

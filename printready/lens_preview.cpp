@@ -62,6 +62,7 @@ class CanvasRows {
         if (skip > 0 && !frame_.SkipRows(static_cast<std::int32_t>(skip))) {
             return nullptr;
         }
+        // The frame's pixels fill the row's start; the rest stays white.
         if (!frame_.ReadRows(row_.data(), 1)) {
             return nullptr;
         }
@@ -81,8 +82,7 @@ class FrameReducer {
   public:
     FrameReducer(FrameSource& frame, std::int64_t canvasWidth, const std::vector<Span>& columns,
                  std::uint8_t* picture)
-        : frame_(frame),
-          rows_(frame, canvasWidth),
+        : rows_(frame, canvasWidth),
           columns_(columns),
           picture_(picture),
           prefix_(3 * (static_cast<std::size_t>(canvasWidth) + 1)),
@@ -92,20 +92,16 @@ class FrameReducer {
     // read.
     bool Reduce(std::size_t row, const Span& span) {
         std::fill(sums_.begin(), sums_.end(), 0);
-        const std::int64_t width = frame_.Width();
         const std::size_t canvasWidth = prefix_.size() / 3 - 1;
         for (std::int64_t y = span.begin; y < span.end; ++y) {
             const std::uint8_t* pixels = rows_.Row(y);
             if (pixels == nullptr) {
                 return false;
             }
-            // Running sums along the row; a span's sum is then one difference.
-            for (std::size_t x = 0; x < canvasWidth; ++x) {
-                for (int ch = 0; ch < 3; ++ch) {
-                    const std::uint64_t value =
-                        static_cast<std::int64_t>(x) < width ? pixels[3 * x + ch] : 255;
-                    prefix_[3 * (x + 1) + ch] = prefix_[3 * x + ch] + value;
-                }
+            // Running sums along the row (white right of the frame, as the canvas row holds
+            // it); a span's sum is then one difference.
+            for (std::size_t i = 0; i < 3 * canvasWidth; ++i) {
+                prefix_[i + 3] = prefix_[i] + pixels[i];
             }
             for (std::size_t j = 0; j < columns_.size(); ++j) {
                 for (int ch = 0; ch < 3; ++ch) {
@@ -128,7 +124,6 @@ class FrameReducer {
     }
 
   private:
-    FrameSource& frame_;
     CanvasRows rows_;
     const std::vector<Span>& columns_;
     std::uint8_t* picture_;  // its rows of columns_.size() R, G, B values

@@ -357,6 +357,7 @@ bool CLensPreviewDialog::Rebuild() {
     if (m_preview && SameReduction(s, m_shownSettings) && FramesOf(m_doc) == m_shownFrames) {
         m_shownSettings = s;
         m_preview->SetReverse(s.reverse);
+        m_summary->setText(m_shownSummary);  // in place of a refusal the fields no longer earn
         Redraw();
         return true;
     }
@@ -376,8 +377,12 @@ bool CLensPreviewDialog::Rebuild() {
     });
     m_building = false;
     if (!made) {
-        if (m_preview && error == "cancelled") {
-            ShowSettings(m_shownSettings);  // the fields go back to the preview still shown
+        if (error == "cancelled") {
+            // The fields go back to the preview still shown, if there is one.
+            if (m_preview) {
+                ShowSettings(m_shownSettings);
+            }
+            m_summary->setText(m_shownSummary);
             return false;
         }
         return refuse(UiText(txt::kPreviewFailed) + QString::fromStdString(error));
@@ -404,7 +409,8 @@ bool CLensPreviewDialog::Rebuild() {
     if (FramesDifferInSize(m_doc)) {
         lines << UiText(txt::kPreviewSizesDiffer);
     }
-    m_summary->setText(lines.join('\n'));
+    m_shownSummary = lines.join('\n');
+    m_summary->setText(m_shownSummary);
     Redraw();
     return true;
 }

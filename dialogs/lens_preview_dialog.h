@@ -100,6 +100,7 @@ class CLensPreviewDialog : public QDialog {
     printready::InterlaceSettings m_start;
     printready::InterlaceSettings m_shownSettings;  // the settings m_preview was made for
     std::vector<std::pair<const DibImage*, std::string>> m_shownFrames;  // and the frames
+    QString m_shownSummary;  // what the summary line says of it
     std::unique_ptr<printready::LensPreview> m_preview;
     QTimer m_timer;
     int m_step = 0;  // the sweep's step and direction, in slider positions a tick

@@ -198,6 +198,15 @@ class LensPreviewTest : public QObject {
         Type(resolution->lineEdit(), QStringLiteral("1440 x"));
         QCOMPARE(summary->text(), UiText(txt::kPreviewBadResolution));
         QCOMPARE(dialog.Shown(), before);
+        // Put right again, the fields describe the preview shown, and the summary says so.
+        Type(resolution->lineEdit(), QStringLiteral("1440 x 720"));
+        Type(Control<QLineEdit>(&dialog, dlg::kPreviewLensPitch), QStringLiteral("300"));
+        QCOMPARE(summary->text(), UiText(txt::kPreviewBadPhase));
+        Type(Control<QLineEdit>(&dialog, dlg::kPreviewPhase), QStringLiteral("0.6"));
+        QVERIFY2(summary->text().contains(
+                     UiText(txt::kPreviewTooManyFrames).arg(3).arg(QStringLiteral("2.40")).arg(2)),
+                 qPrintable(summary->text()));
+        QCOMPARE(dialog.Shown(), before);
     }
 
     void aChangedCompositionIsTakenAtTheNextEdit() {

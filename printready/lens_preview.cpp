@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <new>
 #include <thread>
@@ -228,9 +229,10 @@ std::unique_ptr<LensPreview> LensPreview::Build(const InterlaceSettings& setting
                 return nullptr;
             }
             crew.Run(static_cast<int>(frameCount), [&](int k) {
+                // Tasks must not throw: a frame's reader that runs out of memory fails the frame.
                 try {
                     failed[k] = reducers[k]->Reduce(i, rowSpans[i]) ? 0 : 1;
-                } catch (const std::bad_alloc&) {
+                } catch (const std::exception&) {
                     failed[k] = 2;
                 }
             });

@@ -15,6 +15,7 @@
 
 #include "app/language.h"
 #include "app/toolbar_art.h"
+#include "dialogs/chart_commands.h"
 #include "dialogs/composition_panel.h"
 #include "dialogs/field_rules.h"
 #include "dialogs/job_commands.h"
@@ -274,6 +275,7 @@ void CMainFrame::OnCreateClient() {
             m_pView->m_pCompositionPanel->RefreshFromDocument();
         }
     });
+    m_charts = std::make_unique<CChartCommands>(this);
     m_lensPreview = std::make_unique<CLensPreviewCommands>(this, m_pDocument);
 }
 
@@ -301,8 +303,8 @@ void CMainFrame::OnViewStatusBar() {
 }
 
 CommandRoute CMainFrame::Route() {
-    return CommandRoute(
-        {m_pView, m_jobs.get(), m_lensPreview.get(), m_pDocument, this, m_pApplication});
+    return CommandRoute({m_pView, m_jobs.get(), m_charts.get(), m_lensPreview.get(), m_pDocument,
+                         this, m_pApplication});
 }
 
 void CMainFrame::RouteCommand(int id) {

@@ -9,6 +9,7 @@
 
 #include "base/command_target.h"
 
+class CChartCommands;
 class CJobCommands;
 class CLensPreviewCommands;
 class CTavelinDoc;
@@ -80,6 +81,7 @@ class CMainFrame : public QMainWindow, private CommandTable<CMainFrame> {
     CommandTarget* m_pApplication;
     CTavelinView* m_pView = nullptr;
     std::unique_ptr<CJobCommands> m_jobs;
+    std::unique_ptr<CChartCommands> m_charts;  // the calibration charts
     std::unique_ptr<CLensPreviewCommands> m_lensPreview;
     QMap<int, QAction*> m_actions;
     QMap<int, QLabel*> m_indicators;

@@ -93,6 +93,13 @@ const StringEntry kStringTable[] = {
                             "The language changes at the next start.")},
     {32851, TAVELIN_TR_NOOP("StringTable", "次回の起動から日本語で表示\n日本語")},
     {32852, TAVELIN_TR_NOOP("StringTable", "次回の起動から英語で表示\n英語")},
+    // Calibration charts.
+    {32870,
+     TAVELIN_TR_NOOP("StringTable",
+                     "レンズシートの本当のピッチを探すチャートを保存または印刷\nピッチチャート")},
+    {32871,
+     TAVELIN_TR_NOOP("StringTable",
+                     "フレームの順序と位相を確かめるチャートを保存または印刷\nフレーム順チャート")},
     // Lens-effect preview.
     {32880, TAVELIN_TR_NOOP("StringTable",
                             "レンズを通して見える印刷を見る位置ごとに表示\nレンズ効果プレビュー")},
@@ -147,6 +154,9 @@ const NameEntry kCommandNames[] = {
     {ID_VIEW_LANGUAGE, "ID_VIEW_LANGUAGE"},
     {ID_VIEW_LANGUAGE_JAPANESE, "ID_VIEW_LANGUAGE_JAPANESE"},
     {ID_VIEW_LANGUAGE_ENGLISH, "ID_VIEW_LANGUAGE_ENGLISH"},
+    // Calibration charts.
+    {ID_TOOLS_PITCH_CHART, "ID_TOOLS_PITCH_CHART"},
+    {ID_TOOLS_ORDER_CHART, "ID_TOOLS_ORDER_CHART"},
     // Lens-effect preview.
     {ID_TOOLS_LENS_PREVIEW, "ID_TOOLS_LENS_PREVIEW"},
 };
@@ -208,6 +218,10 @@ const std::vector<PopupResource>& MainMenuResource() {
          {
              {ID_TOOLS_SIZE_CALCULATOR,
               TAVELIN_TR_NOOP("Menu", "仕上がりサイズと画像サイズの計算(&C)"), false},
+             // Calibration charts.
+             {0, nullptr, false},
+             {ID_TOOLS_PITCH_CHART, TAVELIN_TR_NOOP("Menu", "ピッチチャート(&P)..."), false},
+             {ID_TOOLS_ORDER_CHART, TAVELIN_TR_NOOP("Menu", "フレーム順チャート(&O)..."), false},
              // Lens-effect preview.
              {ID_TOOLS_LENS_PREVIEW, TAVELIN_TR_NOOP("Menu", "レンズ効果プレビュー(&L)..."), false},
          }},
@@ -374,6 +388,71 @@ const char* const kFileArgumentDescription =
     TAVELIN_TR_NOOP("CTavelinApp", "A job (.tavelin) to open, or image files to add as frames.");
 const char* const kFileArgumentSyntax = TAVELIN_TR_NOOP("CTavelinApp", "[file...]");
 
+// Calibration charts.
+const char* const kPitchChartTitle = TAVELIN_TR_NOOP("CChartDialog", "ピッチチャート");
+const char* const kOrderChartTitle = TAVELIN_TR_NOOP("CChartDialog", "フレーム順チャート");
+const char* const kChartDpiLabel = TAVELIN_TR_NOOP("CChartDialog", "プリンタの解像度(&R)");
+const char* const kChartDpiUnit = TAVELIN_TR_NOOP("CChartDialog", "dpi");
+const char* const kChartDirectionLabel = TAVELIN_TR_NOOP("CChartDialog", "レンズの方向(&D)");
+const char* const kChartWidthLabel = TAVELIN_TR_NOOP("CChartDialog", "幅(&W)");
+const char* const kChartHeightLabel = TAVELIN_TR_NOOP("CChartDialog", "高さ(&H)");
+const char* const kChartMarginLabel = TAVELIN_TR_NOOP("CChartDialog", "トンボの余白(&M)");
+const char* const kChartBleedLabel = TAVELIN_TR_NOOP("CChartDialog", "塗り足し(&B)");
+const char* const kChartFromLabel = TAVELIN_TR_NOOP("CChartDialog", "ピッチの始め(&F)");
+const char* const kChartToLabel = TAVELIN_TR_NOOP("CChartDialog", "ピッチの終わり(&T)");
+const char* const kChartStepLabel = TAVELIN_TR_NOOP("CChartDialog", "刻み(&S)");
+const char* const kChartFramesLabel = TAVELIN_TR_NOOP("CChartDialog", "フレーム数(&N)");
+const char* const kChartLpiLabel = TAVELIN_TR_NOOP("CChartDialog", "レンズピッチ(&L)");
+const char* const kChartPhaseLabel = TAVELIN_TR_NOOP("CChartDialog", "位相(&A)");
+const char* const kChartPhaseUnit = TAVELIN_TR_NOOP("CChartDialog", "レンズ分");
+const char* const kChartReverseCheck = TAVELIN_TR_NOOP("CChartDialog", "逆順(&V)");
+const char* const kChartMirrorCheck = TAVELIN_TR_NOOP("CChartDialog", "左右反転(&I)");
+const char* const kChartSamplingLabel = TAVELIN_TR_NOOP("CChartDialog", "サンプリング(&G)");
+const char* const kChartNearest = TAVELIN_TR_NOOP("CChartDialog", "最も近いドット");
+const char* const kChartBlend = TAVELIN_TR_NOOP("CChartDialog", "混ぜ合わせ");
+const char* const kChartSaveButton = TAVELIN_TR_NOOP("CChartDialog", "保存(&S)...");
+const char* const kChartPrintButton = TAVELIN_TR_NOOP("CChartDialog", "印刷(&P)...");
+const char* const kChartCloseButton = TAVELIN_TR_NOOP("CChartDialog", "閉じる(&X)");
+const char* const kChartLoadProfileButton =
+    TAVELIN_TR_NOOP("CChartDialog", "プロファイルを読み込む(&O)...");
+const char* const kChartSize =
+    TAVELIN_TR_NOOP("CChartDialog", "出力: %1 x %2 ドット (%3 x %4 dpi)");
+const char* const kChartBands =
+    TAVELIN_TR_NOOP("CChartDialog", "帯: %1 本 (各 %2 ドット)、%3 から %4 LPI");
+const char* const kChartFewDots =
+    TAVELIN_TR_NOOP("CChartDialog",
+                    "注意: レンズあたり %1 ドットはフレーム数 %2 より少ないため、\n"
+                    "表示されないフレームがあります (このピッチと解像度では最大 %3 フレーム)。");
+const char* const kChartRefused = TAVELIN_TR_NOOP("CChartDialog", "チャートを作れません: ");
+const char* const kChartNotANumber =
+    TAVELIN_TR_NOOP("CChartDialog", "「%1」が数値ではありません。");
+const char* const kChartBadDpi = TAVELIN_TR_NOOP(
+    "CChartDialog",
+    "解像度は 1 から 9600 までの 720 のような整数、または 1440 x 720 のような 2 つの整数です。");
+const char* const kChartFilter = TAVELIN_TR_NOOP(
+    "CChartDialog",
+    "TIFFファイル(*.tif)|*.tif; *.tiff|PNGファイル(*.png)|*.png|JPEGファイル(*.jpg)|*.jpg; "
+    "*.jpeg|ビットマップ(*.bmp)|*.bmp||");
+const char* const kChartNoFormat = TAVELIN_TR_NOOP(
+    "CChartDialog", "ファイルの形式は拡張子で選びます: .tif, .png, .jpg, .bmp のいずれかです。");
+const char* const kChartCannotSave =
+    TAVELIN_TR_NOOP("CChartDialog", "チャートを保存できません。\n");
+const char* const kChartWriting = TAVELIN_TR_NOOP("CChartDialog", "チャートを作成しています...");
+const char* const kChartTooLargeToPrint = TAVELIN_TR_NOOP(
+    "CChartDialog", "このチャートは大きすぎて印刷できません。ファイルに保存して印刷してください。");
+const char* const kProfileFilter = TAVELIN_TR_NOOP(
+    "CChartDialog", "レンズプロファイル(*.profile)|*.profile; *.txt|全てのファイル|*.*||");
+const char* const kProfileCannotOpen =
+    TAVELIN_TR_NOOP("CChartDialog", "プロファイルを読み込めません。\n");
+const char* const kChartCompressionLabel = TAVELIN_TR_NOOP("CChartDialog", "TIFF の圧縮(&C)");
+const char* const kChartNoCompression = TAVELIN_TR_NOOP("CChartDialog", "なし");
+const char* const kChartSaveProfileButton =
+    TAVELIN_TR_NOOP("CChartDialog", "プロファイルを保存(&E)...");
+const char* const kProfileCannotSave =
+    TAVELIN_TR_NOOP("CChartDialog", "プロファイルを保存できません。\n");
+const char* const kPrintNothing = TAVELIN_TR_NOOP("CChartDialog", "印刷するものがありません。");
+const char* const kPrintCannotStart = TAVELIN_TR_NOOP("CChartDialog", "プリンタを開始できません。");
+const char* const kPrintNoNewPage = TAVELIN_TR_NOOP("CChartDialog", "次のページを開始できません。");
 // Lens-effect preview.
 const char* const kPreviewTitle = TAVELIN_TR_NOOP("CLensPreviewDialog", "レンズ効果プレビュー");
 const char* const kPreviewLensPitchLabel =

@@ -53,6 +53,9 @@ constexpr int ID_VIEW_ZOOM_OUT = 32844;
 constexpr int ID_VIEW_LANGUAGE = 32850;
 constexpr int ID_VIEW_LANGUAGE_JAPANESE = 32851;
 constexpr int ID_VIEW_LANGUAGE_ENGLISH = 32852;
+// The calibration charts of the Tools menu.
+constexpr int ID_TOOLS_PITCH_CHART = 32870;
+constexpr int ID_TOOLS_ORDER_CHART = 32871;
 // The lens-effect preview.
 constexpr int ID_TOOLS_LENS_PREVIEW = 32880;
 
@@ -141,6 +144,35 @@ constexpr int kCalculatorDialog = 141;
 constexpr int kImageSizeFromFinished = 1033;  // "→"
 constexpr int kFinishedFromImageSize = 1034;  // "←"
 constexpr int kCalculatorClose = ID_CALCULATOR_CLOSE;
+// Calibration charts: what both chart dialogs share, then each one's own fields.
+constexpr int kPitchChartDialog = 1200;
+constexpr int kOrderChartDialog = 1201;
+constexpr int kChartDpi = 1210;  // an editable list of resolutions
+constexpr int kChartDirection = 1211;
+constexpr int kChartWidth = 1212;
+constexpr int kChartWidthUnit = 1213;
+constexpr int kChartHeight = 1214;
+constexpr int kChartHeightUnit = 1215;
+constexpr int kChartMargin = 1216;
+constexpr int kChartMarginUnit = 1217;
+constexpr int kChartBleed = 1218;
+constexpr int kChartBleedUnit = 1219;
+constexpr int kChartReadout = 1220;
+constexpr int kChartSave = 1221;
+constexpr int kChartPrint = 1222;
+constexpr int kChartClose = 1223;
+constexpr int kChartCompression = 1224;  // TIFF only
+constexpr int kPitchFrom = 1230;
+constexpr int kPitchTo = 1231;
+constexpr int kPitchStep = 1232;
+constexpr int kOrderFrames = 1240;
+constexpr int kOrderLpi = 1241;
+constexpr int kOrderPhase = 1242;
+constexpr int kOrderReverse = 1243;
+constexpr int kOrderMirror = 1244;
+constexpr int kOrderSampling = 1245;
+constexpr int kOrderLoadProfile = 1246;
+constexpr int kOrderSaveProfile = 1247;
 // Lens-effect preview.
 constexpr int kLensPreviewDialog = 1300;
 constexpr int kPreviewPicture = 1301;
@@ -233,6 +265,52 @@ extern const char* const kCommandLineDescription;
 extern const char* const kPrintOptionDescription;
 extern const char* const kFileArgumentDescription;
 extern const char* const kFileArgumentSyntax;
+// Calibration charts.
+extern const char* const kPitchChartTitle;
+extern const char* const kOrderChartTitle;
+extern const char* const kChartDpiLabel;
+extern const char* const kChartDpiUnit;  // "dpi"
+extern const char* const kChartDirectionLabel;
+extern const char* const kChartWidthLabel;
+extern const char* const kChartHeightLabel;
+extern const char* const kChartMarginLabel;
+extern const char* const kChartBleedLabel;
+extern const char* const kChartFromLabel;
+extern const char* const kChartToLabel;
+extern const char* const kChartStepLabel;
+extern const char* const kChartFramesLabel;
+extern const char* const kChartLpiLabel;
+extern const char* const kChartPhaseLabel;
+extern const char* const kChartPhaseUnit;  // after the phase: in lenses
+extern const char* const kChartReverseCheck;
+extern const char* const kChartMirrorCheck;
+extern const char* const kChartSamplingLabel;
+extern const char* const kChartNearest;
+extern const char* const kChartBlend;
+extern const char* const kChartSaveButton;
+extern const char* const kChartPrintButton;
+extern const char* const kChartCloseButton;
+extern const char* const kChartLoadProfileButton;
+extern const char* const kChartSize;        // "%1" x "%2" dots at "%3" x "%4" dpi
+extern const char* const kChartBands;       // "%1" bands of "%2" dots, "%3" to "%4" LPI
+extern const char* const kChartFewDots;     // "%1" dots under a lens, "%2" frames, at most "%3"
+extern const char* const kChartRefused;     // followed by the reason
+extern const char* const kChartNotANumber;  // "%1" the field's label
+extern const char* const kChartBadDpi;
+extern const char* const kChartFilter;      // "name|patterns|...||" form
+extern const char* const kChartNoFormat;    // the extension names no format the charts write
+extern const char* const kChartCannotSave;  // followed by the reason
+extern const char* const kChartWriting;     // the progress dialog's label
+extern const char* const kChartTooLargeToPrint;
+extern const char* const kProfileFilter;      // "name|patterns|...||" form
+extern const char* const kProfileCannotOpen;  // followed by the reason
+extern const char* const kChartSaveProfileButton;
+extern const char* const kChartCompressionLabel;
+extern const char* const kChartNoCompression;
+extern const char* const kProfileCannotSave;  // followed by the reason
+extern const char* const kPrintNothing;
+extern const char* const kPrintCannotStart;
+extern const char* const kPrintNoNewPage;
 // Lens-effect preview.
 extern const char* const kPreviewTitle;
 extern const char* const kPreviewLensPitchLabel;

@@ -11,8 +11,7 @@
 
 #include "base/units.h"
 #include "cli/commands.h"
-#include "image/image_formats.h"
-#include "printready/lens_mapping.h"
+#include "printready/size_checks.h"
 
 namespace {
 
@@ -82,6 +81,14 @@ class ProgressLine {
     int last_ = -1;
 };
 
+// A usage error that says `problem`, or none when it is empty.
+std::optional<UsageError> AsUsageError(const std::string& problem) {
+    if (problem.empty()) {
+        return std::nullopt;
+    }
+    return UsageError{problem};
+}
+
 }  // namespace
 
 std::string OutputPlaceProblem(const std::string& output) {
@@ -100,48 +107,26 @@ std::string OutputPlaceProblem(const std::string& output) {
 }
 
 std::optional<UsageError> CheckOutputFits(const printready::OutputSpec& spec) {
-    if (const std::string problem = printready::CheckOutputSpec(spec); !problem.empty()) {
-        return UsageError{std::string("a ") +
-                          ImageFormatName(printready::ImageFormatOf(spec.format)) +
-                          " file cannot hold " + std::to_string(spec.width) + " x " +
-                          std::to_string(spec.height) + " dots: " + problem};
-    }
-    return std::nullopt;
+    return AsUsageError(printready::OutputFitsProblem(spec));
 }
 
 std::optional<UsageError> CheckPrintSize(const printready::PrintSize& print, int dpiX, int dpiY) {
-    if (print.width >= 1 && print.height >= 1) {
-        return std::nullopt;
-    }
-    return UsageError{"the print would be " + FormatNumber(print.widthInches) + " x " +
-                      FormatNumber(print.heightInches) + " in, " +
-                      (print.width == 0 || print.height == 0
-                           ? "less than one dot"
-                           : "more than " + std::to_string(printready::kMaxPrintSide) + " dots") +
-                      " on a side at " + std::to_string(dpiX) + " x " + std::to_string(dpiY) +
-                      " dpi"};
+    return AsUsageError(printready::PrintSizeProblem(print, dpiX, dpiY));
 }
 
 std::optional<UsageError> CheckFramedSize(const printready::MarginLayout& framed) {
-    if (framed.marginX >= 0 && framed.marginY >= 0 && framed.Width() <= printready::kMaxPrintSide &&
-        framed.Height() <= printready::kMaxPrintSide) {
-        return std::nullopt;
-    }
-    return UsageError{"the print and its margin would be more than " +
-                      std::to_string(printready::kMaxPrintSide) + " dots on a side"};
+    return AsUsageError(printready::FramedSizeProblem(framed));
 }
 
 void WarnIfFramesCannotShow(const printready::InterlaceSettings& settings, int frameCount) {
-    const bool vertical = settings.direction == kLensVertical;
-    const int lensDpi = vertical ? settings.dpiX : settings.dpiY;
-    if (lensDpi / settings.lpi < frameCount) {
+    const printready::DotsUnderLens under = printready::CountDotsUnderLens(settings, frameCount);
+    if (under.tooFew) {
         std::fprintf(stderr,
                      "tavelin-cli: warning: %s dots under each lens (%d dpi, %s LPI) are fewer "
                      "than the %d frames: some frames cannot show; this pitch and resolution "
                      "carry at most %d frames\n",
-                     FormatNumber(lensDpi / settings.lpi).c_str(), lensDpi,
-                     FormatNumber(settings.lpi).c_str(), frameCount,
-                     printready::MostFramesCarried(settings.lpi, lensDpi));
+                     FormatNumber(under.dots).c_str(), under.lensDpi,
+                     FormatNumber(settings.lpi).c_str(), frameCount, under.mostFrames);
     }
 }
 
@@ -150,19 +135,6 @@ std::string MarginDetail(const printready::MarginSettings& margin, const std::st
     return " (the " + std::to_string(width) + " x " + std::to_string(height) +
            " dot print in a margin of " + shownMargin +
            (margin.bleedInches > 0.0 ? ", bled " + shownBleed : "") + ")";
-}
-
-std::string FormatNumber(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    std::string result = text;
-    while (result.back() == '0') {
-        result.pop_back();
-    }
-    if (result.back() == '.') {
-        result.pop_back();
-    }
-    return result;
 }
 
 int RunWriteJob(const std::string& output, const printready::OutputSpec& spec, const char* activity,

@@ -13,6 +13,7 @@
 #include "printready/marks.h"
 #include "printready/print_size.h"
 #include "printready/row_writer.h"
+#include "printready/size_checks.h"
 
 // Why the output's place cannot take a file, or an empty text: its folder must exist and the
 // output must not be a folder. Checked before the frames are read.
@@ -34,8 +35,7 @@ void WarnIfFramesCannotShow(const printready::InterlaceSettings& settings, int f
 std::string MarginDetail(const printready::MarginSettings& margin, const std::string& shownMargin,
                          const std::string& shownBleed, std::int64_t width, std::int64_t height);
 
-// "12", "304.8", "0.667": at most three decimals, no trailing zeros.
-std::string FormatNumber(double value);
+using printready::FormatNumber;
 
 using WriteJob = std::function<printready::InterlaceResult(
     printready::RowWriter& writer, const printready::InterlaceControl& control)>;

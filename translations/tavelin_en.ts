@@ -44,6 +44,197 @@
     </message>
 </context>
 <context>
+    <name>CChartDialog</name>
+    <message>
+        <source>ピッチチャート</source>
+        <translation>Pitch Chart</translation>
+    </message>
+    <message>
+        <source>フレーム順チャート</source>
+        <translation>Frame-Order Chart</translation>
+    </message>
+    <message>
+        <source>プリンタの解像度(&amp;R)</source>
+        <translation>Printer &amp;resolution</translation>
+    </message>
+    <message>
+        <source>dpi</source>
+        <translation>dpi</translation>
+    </message>
+    <message>
+        <source>レンズの方向(&amp;D)</source>
+        <translation>Lens &amp;direction</translation>
+    </message>
+    <message>
+        <source>幅(&amp;W)</source>
+        <translation>&amp;Width</translation>
+    </message>
+    <message>
+        <source>高さ(&amp;H)</source>
+        <translation>&amp;Height</translation>
+    </message>
+    <message>
+        <source>トンボの余白(&amp;M)</source>
+        <translation>&amp;Margin with crop marks</translation>
+    </message>
+    <message>
+        <source>塗り足し(&amp;B)</source>
+        <translation>&amp;Bleed</translation>
+    </message>
+    <message>
+        <source>ピッチの始め(&amp;F)</source>
+        <translation>Pitch &amp;from</translation>
+    </message>
+    <message>
+        <source>ピッチの終わり(&amp;T)</source>
+        <translation>Pitch &amp;to</translation>
+    </message>
+    <message>
+        <source>刻み(&amp;S)</source>
+        <translation>&amp;Step</translation>
+    </message>
+    <message>
+        <source>フレーム数(&amp;N)</source>
+        <translation>&amp;Number of frames</translation>
+    </message>
+    <message>
+        <source>レンズピッチ(&amp;L)</source>
+        <translation>&amp;Lens pitch</translation>
+    </message>
+    <message>
+        <source>位相(&amp;A)</source>
+        <translation>Ph&amp;ase</translation>
+    </message>
+    <message>
+        <source>レンズ分</source>
+        <translation>of a lens</translation>
+    </message>
+    <message>
+        <source>逆順(&amp;V)</source>
+        <translation>Re&amp;verse order</translation>
+    </message>
+    <message>
+        <source>左右反転(&amp;I)</source>
+        <translation>M&amp;irror</translation>
+    </message>
+    <message>
+        <source>サンプリング(&amp;G)</source>
+        <translation>Samplin&amp;g</translation>
+    </message>
+    <message>
+        <source>最も近いドット</source>
+        <translation>Nearest dot</translation>
+    </message>
+    <message>
+        <source>混ぜ合わせ</source>
+        <translation>Blend</translation>
+    </message>
+    <message>
+        <source>保存(&amp;S)...</source>
+        <translation>&amp;Save...</translation>
+    </message>
+    <message>
+        <source>印刷(&amp;P)...</source>
+        <translation>&amp;Print...</translation>
+    </message>
+    <message>
+        <source>閉じる(&amp;X)</source>
+        <translation>Close (&amp;X)</translation>
+    </message>
+    <message>
+        <source>プロファイルを読み込む(&amp;O)...</source>
+        <translation>L&amp;oad Profile...</translation>
+    </message>
+    <message>
+        <source>出力: %1 x %2 ドット (%3 x %4 dpi)</source>
+        <translation>Output: %1 x %2 dots (%3 x %4 dpi)</translation>
+    </message>
+    <message>
+        <source>帯: %1 本 (各 %2 ドット)、%3 から %4 LPI</source>
+        <translation>Bands: %1 of %2 dots each, %3 to %4 LPI</translation>
+    </message>
+    <message>
+        <source>注意: レンズあたり %1 ドットはフレーム数 %2 より少ないため、
+表示されないフレームがあります (このピッチと解像度では最大 %3 フレーム)。</source>
+        <translation>Note: %1 dots under each lens are fewer than the %2 frames:
+some frames cannot show (this pitch and resolution carry at most %3 frames).</translation>
+    </message>
+    <message>
+        <source>チャートを作れません: </source>
+        <translation>The chart cannot be made: </translation>
+    </message>
+    <message>
+        <source>「%1」が数値ではありません。</source>
+        <translation>&quot;%1&quot; is not a number.</translation>
+    </message>
+    <message>
+        <source>解像度は 1 から 9600 までの 720 のような整数、または 1440 x 720 のような 2 つの整数です。</source>
+        <translation>The resolution is a whole number from 1 to 9600 such as 720, or two such as 1440 x 720.</translation>
+    </message>
+    <message>
+        <source>TIFFファイル(*.tif)|*.tif; *.tiff|PNGファイル(*.png)|*.png|JPEGファイル(*.jpg)|*.jpg; *.jpeg|ビットマップ(*.bmp)|*.bmp||</source>
+        <translation>TIFF Files (*.tif)|*.tif; *.tiff|PNG Files (*.png)|*.png|JPEG Files (*.jpg)|*.jpg; *.jpeg|Bitmaps (*.bmp)|*.bmp||</translation>
+    </message>
+    <message>
+        <source>ファイルの形式は拡張子で選びます: .tif, .png, .jpg, .bmp のいずれかです。</source>
+        <translation>The file format follows the extension: one of .tif, .png, .jpg, .bmp.</translation>
+    </message>
+    <message>
+        <source>チャートを保存できません。
+</source>
+        <translation>Cannot save the chart.
+</translation>
+    </message>
+    <message>
+        <source>チャートを作成しています...</source>
+        <translation>Making the chart...</translation>
+    </message>
+    <message>
+        <source>このチャートは大きすぎて印刷できません。ファイルに保存して印刷してください。</source>
+        <translation>This chart is too large to print from here. Save it to a file and print that.</translation>
+    </message>
+    <message>
+        <source>レンズプロファイル(*.profile)|*.profile; *.txt|全てのファイル|*.*||</source>
+        <translation>Lens Profiles (*.profile)|*.profile; *.txt|All Files|*.*||</translation>
+    </message>
+    <message>
+        <source>プロファイルを読み込めません。
+</source>
+        <translation>Cannot load the profile.
+</translation>
+    </message>
+    <message>
+        <source>印刷するものがありません。</source>
+        <translation>There is nothing to print.</translation>
+    </message>
+    <message>
+        <source>プリンタを開始できません。</source>
+        <translation>The printer cannot start.</translation>
+    </message>
+    <message>
+        <source>次のページを開始できません。</source>
+        <translation>The next page cannot be started.</translation>
+    </message>
+    <message>
+        <source>プロファイルを保存(&amp;E)...</source>
+        <translation>Sav&amp;e Profile...</translation>
+    </message>
+    <message>
+        <source>プロファイルを保存できません。
+</source>
+        <translation>Cannot save the profile.
+</translation>
+    </message>
+    <message>
+        <source>TIFF の圧縮(&amp;C)</source>
+        <translation>TIFF &amp;compression</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+</context>
+<context>
     <name>CCompositionPanel</name>
     <message>
         <source>合成パネル</source>
@@ -189,7 +380,7 @@ lens (&amp;F)</translation>
     <name>CLensPreviewDialog</name>
     <message>
         <source>レンズ効果プレビュー</source>
-        <translation>Lens-effect preview</translation>
+        <translation>Lens-Effect Preview</translation>
     </message>
     <message>
         <source>レンズピッチ(&amp;I):</source>
@@ -498,8 +689,16 @@ Do you want to replace it?</translation>
         <translation>English</translation>
     </message>
     <message>
+        <source>ピッチチャート(&amp;P)...</source>
+        <translation>&amp;Pitch Chart...</translation>
+    </message>
+    <message>
+        <source>フレーム順チャート(&amp;O)...</source>
+        <translation>Frame-&amp;Order Chart...</translation>
+    </message>
+    <message>
         <source>レンズ効果プレビュー(&amp;L)...</source>
-        <translation>&amp;Lens-effect preview...</translation>
+        <translation>&amp;Lens-Effect Preview...</translation>
     </message>
 </context>
 <context>
@@ -813,10 +1012,22 @@ Japanese</translation>
 English</translation>
     </message>
     <message>
+        <source>レンズシートの本当のピッチを探すチャートを保存または印刷
+ピッチチャート</source>
+        <translation>Save or print a chart that finds the lens sheet&apos;s true pitch
+Pitch Chart</translation>
+    </message>
+    <message>
+        <source>フレームの順序と位相を確かめるチャートを保存または印刷
+フレーム順チャート</source>
+        <translation>Save or print a chart that checks the frame order and the phase
+Frame-Order Chart</translation>
+    </message>
+    <message>
         <source>レンズを通して見える印刷を見る位置ごとに表示
 レンズ効果プレビュー</source>
         <translation>Show the print as its lenses show it from each viewing position
-Lens-effect preview</translation>
+Lens-Effect Preview</translation>
     </message>
 </context>
 <context>

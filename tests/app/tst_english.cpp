@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -22,6 +23,8 @@
 #include "dialogs/composition_panel.h"
 #include "dialogs/job_commands.h"
 #include "dialogs/lens_preview_dialog.h"
+#include "dialogs/order_chart_dialog.h"
+#include "dialogs/pitch_chart_dialog.h"
 #include "dialogs/size_calculator_dialog.h"
 #include "tests/support/scripted_ui.h"
 #include "view/tavelin_view.h"
@@ -149,6 +152,16 @@ class TestEnglish : public QObject {
         CollectClipped(QStringLiteral("calculator"), &calculator, found);
         CAboutDialog about(frame);
         CollectWidget(QStringLiteral("about"), &about, found);
+        // The calibration charts, with a read-out and with a refusal.
+        CPitchChartDialog pitchChart(frame);
+        CollectWidget(QStringLiteral("pitch chart"), &pitchChart, found);
+        CollectClipped(QStringLiteral("pitch chart"), &pitchChart, found);
+        pitchChart.findChild<QLineEdit*>(QString::number(dlg::kPitchStep))->setText("x");
+        CollectWidget(QStringLiteral("pitch chart refused"), &pitchChart, found);
+        COrderChartDialog orderChart(frame);
+        orderChart.findChild<QLineEdit*>(QString::number(dlg::kOrderFrames))->setText("16");
+        CollectWidget(QStringLiteral("order chart"), &orderChart, found);
+        CollectClipped(QStringLiteral("order chart"), &orderChart, found);
         // The lens preview with its summary telling that there are no frames yet.
         CLensPreviewDialog preview(frame, *frame->GetActiveView()->GetDocument());
         preview.Rebuild();

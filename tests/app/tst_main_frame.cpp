@@ -11,11 +11,11 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
@@ -25,6 +25,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QtTest>
+#include <utility>
 
 #include "app/about_dialog.h"
 #include "app/main_frame.h"
@@ -37,6 +38,7 @@
 #include "document/device_context.h"
 #include "document/tavelin_doc.h"
 #include "tests/support/controls.h"
+#include "tests/support/print_dialog.h"
 #include "tests/support/scripted_ui.h"
 #include "view/tavelin_view.h"
 
@@ -146,6 +148,9 @@ class TestMainFrame : public QObject {
               {"ID_VIEW_LANGUAGE", "言語 / Language(&L)"}}},
             {"ツール(&T)",
              {{"ID_TOOLS_SIZE_CALCULATOR", "仕上がりサイズと画像サイズの計算(&C)"},
+              {"", ""},
+              {"ID_TOOLS_PITCH_CHART", "ピッチチャート(&P)..."},
+              {"ID_TOOLS_ORDER_CHART", "フレーム順チャート(&O)..."},
               {"ID_TOOLS_LENS_PREVIEW", "レンズ効果プレビュー(&L)..."}}},
             {"ﾍﾙﾌﾟ(&H)", {{"ID_APP_ABOUT", "tavelin のﾊﾞｰｼﾞｮﾝ情報(&A)..."}}},
         };
@@ -799,9 +804,37 @@ class TestMainFrame : public QObject {
         QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
+    void chartsOpenModallyFromTheToolsMenu() {
+        // Both items reach their dialog through the window's route, with no frame open. The
+        // dialogs remember their fields: in a folder of the test's own while it runs.
+        QTemporaryDir settingsDir;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        const std::pair<int, int> charts[] = {{ID_TOOLS_PITCH_CHART, dlg::kPitchChartDialog},
+                                              {ID_TOOLS_ORDER_CHART, dlg::kOrderChartDialog}};
+        for (const auto& [command, dialogId] : charts) {
+            QString opened;
+            QWidget* parent = nullptr;
+            QTimer::singleShot(0, this, [&] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (dialog != nullptr) {
+                    opened = dialog->objectName();
+                    parent = dialog->parentWidget();
+                    dialog->done(QDialog::Accepted);
+                }
+            });
+            QAction* item = frame->FindCommandAction(command);
+            QVERIFY(item->isEnabled());
+            item->trigger();
+            QCOMPARE(opened, QString::number(dialogId));
+            QCOMPARE(parent, static_cast<QWidget*>(frame));
+        }
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+
     void lensPreviewOpensFromTheToolsMenuOverTheDocument() {
         AddComposition(*doc);  // 4 x 2 inches at the panel's 30 LPI: 120 lenses
-        QAction* preview = frame->menuBar()->actions().at(2)->menu()->actions().at(1);
+        QAction* preview = frame->menuBar()->actions().at(2)->menu()->actions().last();
         QCOMPARE(preview->data().toInt(), ID_TOOLS_LENS_PREVIEW);
         preview->trigger();
         auto* dialog = frame->findChild<CLensPreviewDialog*>();
@@ -821,15 +854,7 @@ class TestMainFrame : public QObject {
         app->GetPrinter()->setOutputFormat(QPrinter::PdfFormat);
         app->GetPrinter()->setOutputFileName(pdf);
         bool asked = false;
-        QTimer::singleShot(0, this, [&asked] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* print = qobject_cast<QPrintDialog*>(modal)) {
-                asked = true;
-                QMetaObject::invokeMethod(print, "accept");
-            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-                dialog->done(QDialog::Rejected);
-            }
-        });
+        AcceptPrintDialogWhenShown(this, asked);
         auto* button = Control<QPushButton>(Panel(), dlg::kPrint);
         QVERIFY(button != nullptr);
         QTest::mouseClick(button, Qt::LeftButton);

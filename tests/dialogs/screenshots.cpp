@@ -1,6 +1,7 @@
 // Renders the composition panel (with three small sources loaded), the size calculator (with
-// one conversion done) and the lens-effect preview to PNG files, for the documentation. Run with
-// QT_QPA_PLATFORM=offscreen:
+// one conversion done), the two calibration chart dialogs (the calibration round's coarse
+// pitch chart and an order chart) and the lens-effect preview to PNG files, for the
+// documentation. Run with QT_QPA_PLATFORM=offscreen:
 //   dialogs_screenshots OUTPUT_DIR
 #include <QApplication>
 #include <QComboBox>
@@ -10,12 +11,16 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSettings>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <cstdio>
 
 #include "dialogs/composition_panel.h"
 #include "dialogs/lens_preview_dialog.h"
+#include "dialogs/order_chart_dialog.h"
+#include "dialogs/pitch_chart_dialog.h"
 #include "dialogs/size_calculator_dialog.h"
 #include "document/tavelin_doc.h"
 #include "tests/support/scripted_ui.h"
@@ -122,6 +127,21 @@ int main(int argc, char** argv) {
     calculator.OnImageSizeFromFinishedSize();
     ok = Save(&calculator, out.filePath(QStringLiteral("screenshot-calculator.png"))) && ok;
 
+    // The chart dialogs with their first fields, not the fields a user left last time.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    CPitchChartDialog pitchChart;
+    ok = Save(&pitchChart, out.filePath(QStringLiteral("screenshot-pitch-chart.png"))) && ok;
+    COrderChartDialog orderChart;
+    orderChart.findChild<QLineEdit*>(QString::number(dlg::kOrderLpi))
+        ->setText(QStringLiteral("60.12"));
+    orderChart.findChild<QLineEdit*>(QString::number(dlg::kOrderPhase))
+        ->setText(QStringLiteral("0.3"));
+    orderChart.findChild<QLineEdit*>(QString::number(dlg::kChartMargin))
+        ->setText(QStringLiteral("8"));
+    orderChart.findChild<QLineEdit*>(QString::number(dlg::kChartBleed))
+        ->setText(QStringLiteral("2"));
+    ok = Save(&orderChart, out.filePath(QStringLiteral("screenshot-order-chart.png"))) && ok;
     // The lens-effect preview over five frames of a small scene (a ball that moves across them
     // in front of a still background): a 6 x 4.5 inch print under 40 LPI lenses at 720 dpi.
     CTavelinDoc scene;

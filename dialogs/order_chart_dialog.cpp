@@ -1,0 +1,223 @@
+#include "dialogs/order_chart_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "dialogs/dialog_support.h"
+#include "dialogs/qt_resources.h"
+#include "dialogs/ui_services.h"
+#include "printready/size_checks.h"
+
+namespace {
+
+// A length of a profile in a field and its unit list: "0" for none.
+void ShowLength(const printready::ProfileLength& length, QLineEdit* field, QComboBox* unit) {
+    field->setText(QString::fromStdString(printready::ProfileNumberText(length.value)));
+    const int index = ParseUnitName(length.unit);
+    if (index >= 0) {
+        unit->setCurrentIndex(index);
+    }
+}
+
+}  // namespace
+
+COrderChartDialog::COrderChartDialog(QWidget* parent)
+    : CChartDialog(parent, dlg::kOrderChartDialog, txt::kOrderChartTitle, "orderChart", true,
+                   true) {
+    QGridLayout* grid = Fields();
+    m_frames = AddEdit(grid, dlg::kOrderFrames, txt::kChartFramesLabel, nullptr);
+    m_lpi = AddEdit(grid, dlg::kOrderLpi, txt::kChartLpiLabel, txt::kLpi);
+    m_phase = AddEdit(grid, dlg::kOrderPhase, txt::kChartPhaseLabel, txt::kChartPhaseUnit);
+    m_reverse = new QCheckBox(UiText(txt::kChartReverseCheck), this);
+    m_reverse->setObjectName(QString::number(dlg::kOrderReverse));
+    m_mirror = new QCheckBox(UiText(txt::kChartMirrorCheck), this);
+    m_mirror->setObjectName(QString::number(dlg::kOrderMirror));
+    const int row = grid->rowCount();
+    grid->addWidget(m_reverse, row, 1);
+    grid->addWidget(m_mirror, row + 1, 1);
+    m_sampling = AddList(grid, dlg::kOrderSampling, txt::kChartSamplingLabel,
+                         {UiText(txt::kChartNearest), UiText(txt::kChartBlend)});
+    auto* load = new QPushButton(UiText(txt::kChartLoadProfileButton), this);
+    load->setObjectName(QString::number(dlg::kOrderLoadProfile));
+    load->setAutoDefault(false);
+    grid->addWidget(load, 0, 3);
+    connect(load, &QPushButton::clicked, this, &COrderChartDialog::OnLoadProfile);
+    auto* save = new QPushButton(UiText(txt::kChartSaveProfileButton), this);
+    save->setObjectName(QString::number(dlg::kOrderSaveProfile));
+    save->setAutoDefault(false);
+    grid->addWidget(save, 1, 3);
+    connect(save, &QPushButton::clicked, this, &COrderChartDialog::OnSaveProfile);
+    AddCommonFields();
+
+    m_frames->setText(QStringLiteral("8"));
+    m_lpi->setText(QStringLiteral("60"));
+    m_phase->setText(QStringLiteral("0"));
+    m_width->setText(QStringLiteral("100"));
+    m_height->setText(QStringLiteral("80"));
+    WatchFields();
+    RestoreFields();
+}
+
+bool COrderChartDialog::Settings(printready::OrderChartSettings& chart, std::string& why) const {
+    ChartCommonFields common;
+    return Read(chart, common, why);
+}
+
+bool COrderChartDialog::Profile(printready::LensProfile& profile, std::string& why) const {
+    printready::OrderChartSettings chart;
+    ChartCommonFields common;
+    if (!Read(chart, common, why)) {
+        return false;
+    }
+    const printready::InterlaceSettings& print = chart.print;
+    profile = {};
+    profile.lpi = print.lpi;
+    profile.dpiX = print.dpiX;
+    profile.dpiY = print.dpiY;
+    profile.direction = print.direction;
+    profile.phase = print.phase;
+    profile.reverse = print.reverse;
+    profile.mirror = print.mirror;
+    profile.sampling = print.sampling;
+    profile.margin = common.margin;
+    profile.bleed = common.bleed;
+    return true;
+}
+
+bool COrderChartDialog::Read(printready::OrderChartSettings& chart, ChartCommonFields& common,
+                             std::string& why) const {
+    bool whole = false;
+    chart.frames = m_frames->text().trimmed().toInt(&whole);
+    if (!whole) {
+        double ignored = 0.0;
+        if (!ReadNumber(m_frames, txt::kChartFramesLabel, ignored, why)) {
+            return false;
+        }
+        chart.frames = 0;  // a fraction: refused below as a count out of range
+    }
+    printready::InterlaceSettings& print = chart.print;
+    if (!ReadNumber(m_lpi, txt::kChartLpiLabel, print.lpi, why) ||
+        !ReadNumber(m_phase, txt::kChartPhaseLabel, print.phase, why) || !ReadCommon(common, why)) {
+        return false;
+    }
+    print.dpiX = common.dpiX;
+    print.dpiY = common.dpiY;
+    print.direction = common.direction;
+    print.reverse = m_reverse->isChecked();
+    print.mirror = m_mirror->isChecked();
+    print.sampling = m_sampling->currentIndex() == 1 ? printready::Sampling::kBlend
+                                                     : printready::Sampling::kNearest;
+    print.printWidth = common.size.width;
+    print.printHeight = common.size.height;
+    chart.margin.marginInches = common.margin.Inches();
+    chart.margin.bleedInches = common.bleed.Inches();
+    why = printready::CheckOrderChart(chart);
+    if (why.empty()) {
+        why = printready::FramedSizeProblem(
+            printready::LayOutMargin(chart.print, chart.frames, chart.margin));
+    }
+    return why.empty();
+}
+
+bool COrderChartDialog::Plan(ChartPlan& plan, std::string& why) const {
+    printready::OrderChartSettings chart;
+    if (!Settings(chart, why)) {
+        return false;
+    }
+    const printready::MarginLayout framed =
+        printready::LayOutMargin(chart.print, chart.frames, chart.margin);
+    plan.width = framed.Width();
+    plan.height = framed.Height();
+    plan.dpiX = chart.print.dpiX;
+    plan.dpiY = chart.print.dpiY;
+    // Fewer dots under a lens than frames: some frames never reach a dot of their own.
+    const printready::DotsUnderLens under =
+        printready::CountDotsUnderLens(chart.print, chart.frames);
+    if (under.tooFew) {
+        plan.detail = UiText(txt::kChartFewDots)
+                          .arg(QString::fromStdString(printready::FormatNumber(under.dots)))
+                          .arg(chart.frames)
+                          .arg(under.mostFrames);
+    }
+    plan.write = [chart](printready::RowWriter& writer,
+                         const printready::InterlaceControl& control) {
+        return printready::WriteOrderChart(chart, writer, control);
+    };
+    return true;
+}
+
+void COrderChartDialog::ApplyProfile(const printready::LensProfile& profile) {
+    if (profile.lpi) {
+        m_lpi->setText(QString::fromStdString(printready::ProfileNumberText(*profile.lpi)));
+    }
+    if (profile.dpiX && profile.dpiY) {
+        m_dpi->setCurrentText(
+            *profile.dpiX == *profile.dpiY
+                ? QString::number(*profile.dpiX)
+                : QStringLiteral("%1 x %2").arg(*profile.dpiX).arg(*profile.dpiY));
+    }
+    if (profile.direction) {
+        m_direction->setCurrentIndex(*profile.direction);
+    }
+    if (profile.phase) {
+        m_phase->setText(QString::fromStdString(printready::ProfileNumberText(*profile.phase)));
+    }
+    if (profile.reverse) {
+        m_reverse->setChecked(*profile.reverse);
+    }
+    if (profile.mirror) {
+        m_mirror->setChecked(*profile.mirror);
+    }
+    if (profile.sampling) {
+        m_sampling->setCurrentIndex(*profile.sampling == printready::Sampling::kBlend ? 1 : 0);
+    }
+    if (profile.margin) {
+        ShowLength(*profile.margin, m_margin, m_marginUnit);
+    }
+    if (profile.bleed) {
+        ShowLength(*profile.bleed, m_bleed, m_bleedUnit);
+    }
+    UpdateReadout();
+}
+
+void COrderChartDialog::OnLoadProfile() {
+    const UiServices::FileDialogResult chosen =
+        Ui().GetOpenFileNames(this, UiText(txt::kProfileFilter));
+    if (!chosen.accepted || chosen.paths.isEmpty()) {
+        return;
+    }
+    printready::LensProfile profile;
+    std::string error;
+    if (!printready::LoadLensProfile(PathBytes(chosen.paths.first()), profile, error)) {
+        Ui().MessageBox(this, UiText(txt::kProfileCannotOpen) + PathText(error), AppCaption(),
+                        UiServices::Icon::Error);
+        return;
+    }
+    ApplyProfile(profile);
+}
+
+void COrderChartDialog::OnSaveProfile() {
+    printready::LensProfile profile;
+    std::string why;
+    if (!Profile(profile, why)) {
+        Refuse(why);
+        return;
+    }
+    const UiServices::FileDialogResult chosen =
+        Ui().GetSaveFileName(this, QString(), UiText(txt::kProfileFilter), 1);
+    if (!chosen.accepted || chosen.paths.isEmpty()) {
+        return;
+    }
+    const QString path = chosen.paths.first();
+    if (!MayReplace(path)) {
+        return;
+    }
+    std::string error;
+    if (!printready::SaveLensProfile(PathBytes(path), profile, error)) {
+        Ui().MessageBox(this, UiText(txt::kProfileCannotSave) + PathText(error), AppCaption(),
+                        UiServices::Icon::Error);
+    }
+}

@@ -1,0 +1,17 @@
+// Printing an image at its true size: each image dot covers 1/dpi of an inch on paper, so a
+// chart or a print-ready image printed this way measures what it was made for. Where the
+// printer's resolution equals the image's, one image dot lands on one printer dot; elsewhere
+// the image is scaled by the ratio of the two, nearest dot, never smoothed. An image larger than
+// the printable area of a page goes on as many pages as it needs, tile by tile, left to right
+// then top to bottom.
+#pragma once
+
+#include <QString>
+
+class QImage;
+class QPrinter;
+
+// Prints `image` (recorded at dpiX x dpiY dots per inch) on `printer`, which must be set up
+// (output, paper) and not yet started. False with `error` set when the printer cannot start,
+// a new page cannot be begun or the image is empty.
+bool PrintAtTrueSize(QPrinter& printer, const QImage& image, int dpiX, int dpiY, QString& error);

@@ -19,10 +19,10 @@
 #include "dialogs/qt_resources.h"
 #include "document/tavelin_doc.h"
 #include "printready/dib_frame_source.h"
-#include "printready/lens_mapping.h"
 #include "printready/lens_preview.h"
 #include "printready/lens_profile.h"
 #include "printready/print_size.h"
+#include "printready/size_checks.h"
 
 namespace {
 
@@ -391,20 +391,19 @@ bool CLensPreviewDialog::Rebuild() {
     m_shownSettings = s;
     m_shownFrames = shownFrames;
 
-    const bool vertical = s.direction == kLensVertical;
-    const double dotsPerLens = (vertical ? s.dpiX : s.dpiY) / s.lpi;
+    const printready::DotsUnderLens dots = printready::CountDotsUnderLens(s, m_preview->Frames());
     QStringList lines;
     lines << UiText(txt::kPreviewSummary)
                  .arg(NumberText(m_widthInches, 2), NumberText(m_heightInches, 2))
                  .arg(s.printWidth)
                  .arg(s.printHeight)
                  .arg(m_preview->Lenses())
-                 .arg(NumberText(dotsPerLens, 2));
-    if (dotsPerLens < m_preview->Frames()) {
+                 .arg(NumberText(dots.dots, 2));
+    if (dots.tooFew) {
         lines << UiText(txt::kPreviewTooManyFrames)
                      .arg(m_preview->Frames())
-                     .arg(NumberText(dotsPerLens, 2))
-                     .arg(printready::MostFramesCarried(s.lpi, vertical ? s.dpiX : s.dpiY));
+                     .arg(NumberText(dots.dots, 2))
+                     .arg(dots.mostFrames);
     }
     if (FramesDifferInSize(m_doc)) {
         lines << UiText(txt::kPreviewSizesDiffer);

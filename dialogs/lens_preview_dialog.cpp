@@ -16,6 +16,7 @@
 
 #include "base/units.h"
 #include "dialogs/background_work.h"
+#include "dialogs/dialog_support.h"
 #include "dialogs/qt_resources.h"
 #include "document/tavelin_doc.h"
 #include "printready/dib_frame_source.h"
@@ -30,7 +31,6 @@ constexpr int kDefaultDpi = 720;
 constexpr int kPositions = 1000;  // the slider's last position; t = (position + 1/2) / 1001
 constexpr int kTickMs = 25;
 constexpr int kSweepStep = 8;  // slider positions a tick: a sweep across the lens in about 3 s
-const int kListedDpi[] = {300, 360, 600, 720, 1200, 1440, 2400, 2880};
 
 // The largest frame's size, or 0 x 0 without frames.
 QSize LargestFrame(const CTavelinDoc& doc) {
@@ -63,20 +63,6 @@ bool FramesDifferInSize(const CTavelinDoc& doc) {
         }
     }
     return false;
-}
-
-// "1440 x 720", "1440×720", "720": the resolution as a profile writes it.
-std::optional<std::pair<int, int>> ReadResolution(const QString& text) {
-    QString compact = text.simplified().remove(' ').toLower();
-    compact.replace(QChar(0x00D7), 'x');
-    printready::LensProfile profile;
-    printready::ProfileError error;
-    if (compact.isEmpty() ||
-        !printready::ParseLensProfile("dpi = " + compact.toStdString() + "\n", profile, error) ||
-        !profile.dpiX) {
-        return std::nullopt;
-    }
-    return std::make_pair(*profile.dpiX, *profile.dpiY);
 }
 
 QString NumberText(double value, int decimals) {
@@ -254,9 +240,7 @@ void CLensPreviewDialog::BuildControls() {
     m_resolution->setEditable(true);
     m_resolution->setInsertPolicy(QComboBox::NoInsert);
     m_resolution->setCompleter(nullptr);  // "1440 x 720" must not turn into a listed value
-    for (const int dpi : kListedDpi) {
-        m_resolution->addItem(QString::number(dpi));
-    }
+    m_resolution->addItems(dlg::ListedResolutions());
     m_direction = new QComboBox(this);
     m_direction->setObjectName(QString::number(dlg::kPreviewDirection));
     m_direction->addItems({UiText(txt::kVerticalLines), UiText(txt::kHorizontalLines)});
@@ -329,7 +313,7 @@ bool CLensPreviewDialog::Rebuild() {
         !(lpi > 0.0 && lpi <= kMaxPrintLensPitch)) {
         return refuse(UiText(txt::kPreviewBadPitch));
     }
-    const std::optional<std::pair<int, int>> dpi = ReadResolution(m_resolution->currentText());
+    const std::optional<dlg::Resolution> dpi = dlg::ReadResolution(m_resolution->currentText());
     if (!dpi) {
         return refuse(UiText(txt::kPreviewBadResolution));
     }
@@ -347,8 +331,8 @@ bool CLensPreviewDialog::Rebuild() {
 
     printready::InterlaceSettings s = m_start;
     s.lpi = lpi;
-    s.dpiX = dpi->first;
-    s.dpiY = dpi->second;
+    s.dpiX = dpi->x;
+    s.dpiY = dpi->y;
     s.direction = m_direction->currentIndex() == 1 ? kLensHorizontal : kLensVertical;
     s.phase = phase;
     s.reverse = m_reverse->isChecked();

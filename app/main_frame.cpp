@@ -19,6 +19,7 @@
 #include "dialogs/composition_panel.h"
 #include "dialogs/field_rules.h"
 #include "dialogs/job_commands.h"
+#include "dialogs/lens_preview_dialog.h"
 #include "dialogs/qt_resources.h"
 #include "document/tavelin_doc.h"
 #include "view/tavelin_view.h"
@@ -277,6 +278,7 @@ void CMainFrame::OnCreateClient() {
         }
     });
     m_charts = std::make_unique<CChartCommands>(this);
+    m_lensPreview = std::make_unique<CLensPreviewCommands>(this, m_pDocument);
 }
 
 const std::vector<Command<CMainFrame>>& CMainFrame::Commands() {
@@ -303,7 +305,8 @@ void CMainFrame::OnViewStatusBar() {
 }
 
 CommandRoute CMainFrame::Route() {
-    return CommandRoute({m_pView, m_jobs.get(), m_charts.get(), m_pDocument, this, m_pApplication});
+    return CommandRoute({m_pView, m_jobs.get(), m_charts.get(), m_lensPreview.get(), m_pDocument,
+                         this, m_pApplication});
 }
 
 void CMainFrame::RouteCommand(int id) {

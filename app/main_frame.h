@@ -11,6 +11,7 @@
 
 class CChartCommands;
 class CJobCommands;
+class CLensPreviewCommands;
 class CTavelinDoc;
 class CTavelinView;
 class QAction;
@@ -35,6 +36,7 @@ class CMainFrame : public QMainWindow, private CommandTable<CMainFrame> {
     CTavelinView* GetActiveView() const { return m_pView; }
     // Opening and saving jobs, and the question whether to save one before closing.
     CJobCommands* GetJobCommands() const { return m_jobs.get(); }
+    CLensPreviewCommands* GetLensPreviewCommands() const { return m_lensPreview.get(); }
     // The action of a command identifier (objectName = symbolic name, data() = number).
     QAction* FindCommandAction(int id) const { return m_actions.value(id, nullptr); }
 
@@ -80,6 +82,7 @@ class CMainFrame : public QMainWindow, private CommandTable<CMainFrame> {
     CTavelinView* m_pView = nullptr;
     std::unique_ptr<CJobCommands> m_jobs;
     std::unique_ptr<CChartCommands> m_charts;  // the calibration charts
+    std::unique_ptr<CLensPreviewCommands> m_lensPreview;
     QMap<int, QAction*> m_actions;
     QMap<int, QLabel*> m_indicators;
     QLabel* m_displayedImage = nullptr;

@@ -103,6 +103,9 @@ const StringEntry kStringTable[] = {
     {32871,
      TAVELIN_TR_NOOP("StringTable",
                      "フレームの順序と位相を確かめるチャートを保存または印刷\nフレーム順チャート")},
+    // Lens-effect preview.
+    {32880, TAVELIN_TR_NOOP("StringTable",
+                            "レンズを通して見える印刷を見る位置ごとに表示\nレンズ効果プレビュー")},
 };
 
 const std::map<int, const char*>& StringMap() {
@@ -158,6 +161,8 @@ const NameEntry kCommandNames[] = {
     // Calibration charts.
     {ID_TOOLS_PITCH_CHART, "ID_TOOLS_PITCH_CHART"},
     {ID_TOOLS_ORDER_CHART, "ID_TOOLS_ORDER_CHART"},
+    // Lens-effect preview.
+    {ID_TOOLS_LENS_PREVIEW, "ID_TOOLS_LENS_PREVIEW"},
 };
 
 }  // namespace
@@ -223,6 +228,8 @@ const std::vector<PopupResource>& MainMenuResource() {
              {0, nullptr, false},
              {ID_TOOLS_PITCH_CHART, TAVELIN_TR_NOOP("Menu", "ピッチチャート(&P)..."), false},
              {ID_TOOLS_ORDER_CHART, TAVELIN_TR_NOOP("Menu", "フレーム順チャート(&O)..."), false},
+             // Lens-effect preview.
+             {ID_TOOLS_LENS_PREVIEW, TAVELIN_TR_NOOP("Menu", "レンズ効果プレビュー(&L)..."), false},
          }},
         {TAVELIN_TR_NOOP("Menu", "ﾍﾙﾌﾟ(&H)"),
          {
@@ -550,5 +557,45 @@ const char* const kProfileCannotSave =
 const char* const kPrintNothing = TAVELIN_TR_NOOP("CChartDialog", "印刷するものがありません。");
 const char* const kPrintCannotStart = TAVELIN_TR_NOOP("CChartDialog", "プリンタを開始できません。");
 const char* const kPrintNoNewPage = TAVELIN_TR_NOOP("CChartDialog", "次のページを開始できません。");
+// Lens-effect preview.
+const char* const kPreviewTitle = TAVELIN_TR_NOOP("CLensPreviewDialog", "レンズ効果プレビュー");
+const char* const kPreviewLensPitchLabel =
+    TAVELIN_TR_NOOP("CLensPreviewDialog", "レンズピッチ(&I):");
+const char* const kPreviewResolutionLabel =
+    TAVELIN_TR_NOOP("CLensPreviewDialog", "プリンタの解像度(&D):");
+const char* const kPreviewDpi = TAVELIN_TR_NOOP("CLensPreviewDialog", "dpi");
+const char* const kPreviewDirectionLabel =
+    TAVELIN_TR_NOOP("CLensPreviewDialog", "レンズの向き(&O):");
+const char* const kPreviewPhaseLabel = TAVELIN_TR_NOOP("CLensPreviewDialog", "位相 (レンズ)(&H):");
+const char* const kPreviewReverseCheck = TAVELIN_TR_NOOP("CLensPreviewDialog", "逆順(&R)");
+const char* const kPreviewPositionLabel = TAVELIN_TR_NOOP("CLensPreviewDialog", "見る位置(&V):");
+const char* const kPreviewFrameSeen = TAVELIN_TR_NOOP("CLensPreviewDialog", "見える画像: %1 / %2");
+const char* const kPreviewPlayButton = TAVELIN_TR_NOOP("CLensPreviewDialog", "再生(&P)");
+const char* const kPreviewStopButton = TAVELIN_TR_NOOP("CLensPreviewDialog", "停止(&P)");
+const char* const kPreviewCloseButton = TAVELIN_TR_NOOP("CLensPreviewDialog", "閉じる(&X)");
+const char* const kPreviewSummary =
+    TAVELIN_TR_NOOP("CLensPreviewDialog",
+                    "仕上がり %1 x %2 インチ (%3 x %4 ドット)、レンズ %5 本、1 レンズ %6 ドット");
+const char* const kPreviewTooManyFrames =
+    TAVELIN_TR_NOOP("CLensPreviewDialog",
+                    "画像 %1 枚に対して 1 レンズのドットは %2 です。見えない画像があります "
+                    "(このピッチと解像度では %3 枚まで)。");
+const char* const kPreviewSizesDiffer = TAVELIN_TR_NOOP(
+    "CLensPreviewDialog",
+    "画像の大きさが違います。小さい画像は最も大きい画像の左上に白地で置いています。");
+const char* const kPreviewNoFrames =
+    TAVELIN_TR_NOOP("CLensPreviewDialog", "画像がありません。合成パネルで画像を開いてください。");
+const char* const kPreviewNoSize = TAVELIN_TR_NOOP(
+    "CLensPreviewDialog", "仕上がりサイズがありません。合成パネルで設定してください。");
+const char* const kPreviewBadPitch =
+    TAVELIN_TR_NOOP("CLensPreviewDialog", "レンズピッチは 0 より大きく 1000 以下の数です。");
+const char* const kPreviewBadResolution = TAVELIN_TR_NOOP(
+    "CLensPreviewDialog", "解像度は 1 から 9600 dpi の整数か、1440 x 720 のような 2 つです。");
+const char* const kPreviewBadPhase =
+    TAVELIN_TR_NOOP("CLensPreviewDialog", "位相は 0 以上 1 未満の数です。");
+const char* const kPreviewFailed =
+    TAVELIN_TR_NOOP("CLensPreviewDialog", "プレビューを作れません: ");
+const char* const kPreviewBuilding =
+    TAVELIN_TR_NOOP("CLensPreviewDialog", "レンズ効果プレビューを作成しています...");
 
 }  // namespace txt

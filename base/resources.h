@@ -58,6 +58,8 @@ constexpr int ID_FILE_EXPORT_PRINT_READY = 32860;
 // The calibration charts of the Tools menu.
 constexpr int ID_TOOLS_PITCH_CHART = 32870;
 constexpr int ID_TOOLS_ORDER_CHART = 32871;
+// The lens-effect preview.
+constexpr int ID_TOOLS_LENS_PREVIEW = 32880;
 
 // Status bar indicators.
 constexpr int ID_INDICATOR_EXT = 59136;
@@ -209,6 +211,19 @@ constexpr int kOrderMirror = 1244;
 constexpr int kOrderSampling = 1245;
 constexpr int kOrderLoadProfile = 1246;
 constexpr int kOrderSaveProfile = 1247;
+// Lens-effect preview.
+constexpr int kLensPreviewDialog = 1300;
+constexpr int kPreviewPicture = 1301;
+constexpr int kPreviewPosition = 1302;   // the slider across the viewing positions
+constexpr int kPreviewFrameSeen = 1303;  // the frame seen from there
+constexpr int kPreviewPlay = 1304;       // "再生" / "停止"
+constexpr int kPreviewLensPitch = 1305;
+constexpr int kPreviewResolution = 1306;  // editable: a listed dpi, any other, or "1440 x 720"
+constexpr int kPreviewDirection = 1307;
+constexpr int kPreviewPhase = 1308;
+constexpr int kPreviewReverse = 1309;
+constexpr int kPreviewSummary = 1310;  // the print's size, its lenses, and any warning
+constexpr int kPreviewClose = 1311;
 }  // namespace dlg
 
 // The texts of the dialogs, the view and the version box (UTF-8).
@@ -382,4 +397,28 @@ extern const char* const kProfileCannotSave;  // followed by the reason
 extern const char* const kPrintNothing;
 extern const char* const kPrintCannotStart;
 extern const char* const kPrintNoNewPage;
+// Lens-effect preview.
+extern const char* const kPreviewTitle;
+extern const char* const kPreviewLensPitchLabel;
+extern const char* const kPreviewResolutionLabel;
+extern const char* const kPreviewDpi;  // the unit after a resolution
+extern const char* const kPreviewDirectionLabel;
+extern const char* const kPreviewPhaseLabel;
+extern const char* const kPreviewReverseCheck;
+extern const char* const kPreviewPositionLabel;
+extern const char* const kPreviewFrameSeen;  // "%1" the frame, "%2" the frames
+extern const char* const kPreviewPlayButton;
+extern const char* const kPreviewStopButton;
+extern const char* const kPreviewCloseButton;
+extern const char* const
+    kPreviewSummary;  // "%1" x "%2" inches, "%3" x "%4" dots, "%5" lenses, "%6" dots a lens
+extern const char* const kPreviewTooManyFrames;  // "%1" frames, "%2" dots a lens, "%3" at most
+extern const char* const kPreviewSizesDiffer;
+extern const char* const kPreviewNoFrames;
+extern const char* const kPreviewNoSize;
+extern const char* const kPreviewBadPitch;
+extern const char* const kPreviewBadResolution;
+extern const char* const kPreviewBadPhase;
+extern const char* const kPreviewFailed;  // followed by the reason
+extern const char* const kPreviewBuilding;
 }  // namespace txt

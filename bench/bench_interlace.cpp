@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_frames.h"
 #include "image/dib_image.h"
 #include "printready/dib_frame_source.h"
 #include "printready/interlacer.h"
@@ -21,35 +22,7 @@
 namespace {
 
 using namespace printready;
-using Clock = std::chrono::steady_clock;
-
-constexpr int kFrames = 8;
-constexpr int kWidth = 4000;
-constexpr int kHeight = 3000;
-
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Textured frames, different per frame.
-const std::vector<DibImagePtr>& Frames() {
-    static const auto frames = [] {
-        std::vector<DibImagePtr> made;
-        for (int k = 0; k < kFrames; ++k) {
-            made.emplace_back(DibImage::Create(kWidth, kHeight));
-            for (int row = 0; row < kHeight; ++row) {
-                std::uint8_t* p = made.back()->StoredRow(row);
-                for (int x = 0; x < kWidth; ++x) {
-                    p[3 * x] = static_cast<std::uint8_t>(x * 7 + row * 3 + k * 31);
-                    p[3 * x + 1] = static_cast<std::uint8_t>((x ^ row) + k * 17);
-                    p[3 * x + 2] = static_cast<std::uint8_t>(row * 5 - x + k * 59);
-                }
-            }
-        }
-        return made;
-    }();
-    return frames;
-}
+using namespace bench_frames;
 
 class TouchingWriter : public RowWriter {
   public:

@@ -29,7 +29,6 @@
 namespace {
 
 // The resolutions printers commonly print at, offered in the editable list.
-const char* const kCommonDpi[] = {"300", "360", "600", "720", "1200", "1440", "2400", "2880"};
 
 // The largest chart drawn in memory for printing: about 1.5 GB of RGB, under QImage's limit.
 constexpr std::int64_t kMaxPrintBytes = std::int64_t{1} << 30 | std::int64_t{1} << 29;
@@ -104,11 +103,7 @@ CChartDialog::CChartDialog(QWidget* parent, int dialogId, const char* title, con
 
 void CChartDialog::AddCommonFields() {
     QGridLayout* shared = m_fields;
-    QStringList dpis;
-    for (const char* dpi : kCommonDpi) {
-        dpis << QString::fromLatin1(dpi);
-    }
-    m_dpi = AddList(shared, dlg::kChartDpi, txt::kChartDpiLabel, dpis);
+    m_dpi = AddList(shared, dlg::kChartDpi, txt::kChartDpiLabel, dlg::ListedResolutions());
     m_dpi->setEditable(true);
     m_dpi->setInsertPolicy(QComboBox::NoInsert);
     m_dpi->setCurrentText(QStringLiteral("720"));
@@ -294,21 +289,14 @@ bool CChartDialog::ReadLength(const QLineEdit* field, const QComboBox* unit, con
 }
 
 bool CChartDialog::ReadCommon(ChartCommonFields& fields, std::string& why) const {
-    // "720", "1440x720", "1440 x 720": one resolution for both axes, or across and down.
-    static const QRegularExpression dpiPattern(
-        QStringLiteral("^\\s*(\\d{1,6})\\s*(?:[xX×]\\s*(\\d{1,6})\\s*)?$"));
-    const QRegularExpressionMatch dpi = dpiPattern.match(m_dpi->currentText());
-    if (!dpi.hasMatch() || (!m_twoAxes && dpi.hasCaptured(2))) {
+    // One resolution for both axes, or (where the chart takes them) across and down.
+    const std::optional<dlg::Resolution> dpi = dlg::ReadResolution(m_dpi->currentText());
+    if (!dpi || (!m_twoAxes && dpi->twoAxes)) {
         why = UiText(txt::kChartBadDpi).toStdString();
         return false;
     }
-    fields.dpiX = dpi.captured(1).toInt();
-    fields.dpiY = dpi.hasCaptured(2) ? dpi.captured(2).toInt() : fields.dpiX;
-    if (fields.dpiX < 1 || fields.dpiX > kMaxPrinterDpi || fields.dpiY < 1 ||
-        fields.dpiY > kMaxPrinterDpi) {
-        why = UiText(txt::kChartBadDpi).toStdString();
-        return false;
-    }
+    fields.dpiX = dpi->x;
+    fields.dpiY = dpi->y;
     fields.direction =
         m_direction->currentIndex() == kLensHorizontal ? kLensHorizontal : kLensVertical;
     double width = 0.0;

@@ -9,10 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QWidget>
 
 #include "base/muldiv.h"
+#include "base/units.h"
 #include "dialogs/ui_services.h"
 
 std::string PathBytes(const QString& path) {
@@ -187,6 +189,32 @@ bool ComposeUnderWaitCursor(UiServices& ui, QWidget* owner, const std::function<
                       UiServices::Icon::Warning);
     }
     return ok;
+}
+
+const QStringList& ListedResolutions() {
+    static const QStringList listed = {QStringLiteral("300"),  QStringLiteral("360"),
+                                       QStringLiteral("600"),  QStringLiteral("720"),
+                                       QStringLiteral("1200"), QStringLiteral("1440"),
+                                       QStringLiteral("2400"), QStringLiteral("2880")};
+    return listed;
+}
+
+std::optional<Resolution> ReadResolution(const QString& text) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*(\\d{1,6})\\s*(?:[xX\u00D7]\\s*(\\d{1,6})\\s*)?$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    Resolution resolution;
+    resolution.twoAxes = match.hasCaptured(2);
+    resolution.x = match.captured(1).toInt();
+    resolution.y = resolution.twoAxes ? match.captured(2).toInt() : resolution.x;
+    if (resolution.x < 1 || resolution.x > kMaxPrinterDpi || resolution.y < 1 ||
+        resolution.y > kMaxPrinterDpi) {
+        return std::nullopt;
+    }
+    return resolution;
 }
 
 }  // namespace dlg

@@ -7,8 +7,10 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QValidator>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "dialogs/qt_resources.h"
@@ -98,5 +100,17 @@ class TypingLimitValidator : public QValidator {
 // 合成に失敗しました。" while the cursor is still up. Returns the step's
 // result.
 bool ComposeUnderWaitCursor(UiServices& ui, QWidget* owner, const std::function<bool()>& step);
+
+// The printer resolutions the print-ready dialogs list, in dpi; any other can be typed.
+const QStringList& ListedResolutions();
+
+// A printer resolution as typed: "720" for both axes, or "1440x720", "1440 x 720", "1440×720"
+// across and down. Nothing when it does not read or an axis lies outside 1 to 9600 dpi.
+struct Resolution {
+    int x = 0;
+    int y = 0;
+    bool twoAxes = false;  // typed as two numbers
+};
+std::optional<Resolution> ReadResolution(const QString& text);
 
 }  // namespace dlg

@@ -31,8 +31,6 @@ namespace {
 
 using printready::ProfileLength;
 
-// The printer resolutions offered; any other, or two axes, may be typed.
-const int kCommonDpi[] = {300, 360, 600, 720, 1200, 1440, 2400, 2880};
 constexpr int kDefaultDpi = 720;
 
 // The most dots the print-ready image may have to be printed from memory (three bytes a dot,
@@ -67,18 +65,6 @@ QString DotMillimetres(int dpi) {
 // A decimal number with "." (whatever the locale), surrounding spaces allowed.
 bool ReadNumber(const QLineEdit* edit, double& value) {
     return printready::ReadProfileNumber(edit->text().trimmed().toStdString(), value);
-}
-
-// "720", "1440 x 720", "1440x720" or "1440×720", with "dpi" after it or not; each 1 to 9600.
-bool ParseDpiText(QString text, int& dpiX, int& dpiY) {
-    text = text.trimmed();
-    if (text.endsWith(QLatin1String("dpi"), Qt::CaseInsensitive)) {
-        text.chop(3);
-    }
-    // Spaces around the cross and its other spellings are the profile's "1440x720".
-    text.remove(QLatin1Char(' '));
-    text.replace(QChar(0x00D7), QLatin1Char('x')).replace(QLatin1Char('X'), QLatin1Char('x'));
-    return printready::ParseResolution(text.toStdString(), dpiX, dpiY);
 }
 
 // Takes the rows of the print-ready image into a QImage, for printing.
@@ -289,9 +275,7 @@ void CPrintReadyExportDialog::BuildControls() {
     m_dpi = named(new QComboBox(this), dlg::kExportDpi);
     m_dpi->setEditable(true);
     m_dpi->setInsertPolicy(QComboBox::NoInsert);
-    for (const int dpi : kCommonDpi) {
-        m_dpi->addItem(QString::number(dpi));
-    }
+    m_dpi->addItems(dlg::ListedResolutions());
     fieldRow(txt::kExportDpiLabel, m_dpi, new QLabel(UiText(txt::kChartDpiUnit), this));
     m_lpi = edit(dlg::kExportLpi);
     fieldRow(txt::kChartLpiLabel, m_lpi, new QLabel(UiText(txt::kLpi), this));
@@ -455,7 +439,9 @@ ExportForm CPrintReadyExportDialog::ReadForm() const {
             form.problem = problem;
         }
     };
-    if (ParseDpiText(m_dpi->currentText(), s.dpiX, s.dpiY)) {
+    if (const std::optional<dlg::Resolution> dpi = dlg::ReadResolution(m_dpi->currentText())) {
+        s.dpiX = dpi->x;
+        s.dpiY = dpi->y;
         lens.dpiX = s.dpiX;
         lens.dpiY = s.dpiY;
     } else {

@@ -17,9 +17,10 @@ const char* const kContexts[] = {
     "CJobCommands",
     "CAboutDialog",
     "CTavelinApp",
-    "CChartDialog",  // calibration charts
-    "CPrintReadyExportDialog",
-    "BackgroundWork",
+    "CChartDialog",             // calibration charts
+    "BackgroundWork",           // the progress dialog
+    "CLensPreviewDialog",       // lens-effect preview
+    "CPrintReadyExportDialog",  // print-ready export
 };
 
 }  // namespace

@@ -381,6 +381,97 @@ lens (&amp;F)</translation>
     </message>
 </context>
 <context>
+    <name>CLensPreviewDialog</name>
+    <message>
+        <source>レンズ効果プレビュー</source>
+        <translation>Lens-Effect Preview</translation>
+    </message>
+    <message>
+        <source>レンズピッチ(&amp;I):</source>
+        <translation>Lens p&amp;itch:</translation>
+    </message>
+    <message>
+        <source>プリンタの解像度(&amp;D):</source>
+        <translation>Printer resolution (&amp;D):</translation>
+    </message>
+    <message>
+        <source>dpi</source>
+        <translation>dpi</translation>
+    </message>
+    <message>
+        <source>レンズの向き(&amp;O):</source>
+        <translation>Lens &amp;orientation:</translation>
+    </message>
+    <message>
+        <source>位相 (レンズ)(&amp;H):</source>
+        <translation>P&amp;hase (in lenses):</translation>
+    </message>
+    <message>
+        <source>逆順(&amp;R)</source>
+        <translation>&amp;Reverse order</translation>
+    </message>
+    <message>
+        <source>見る位置(&amp;V):</source>
+        <translation>&amp;Viewing position:</translation>
+    </message>
+    <message>
+        <source>見える画像: %1 / %2</source>
+        <translation>Frame seen: %1 / %2</translation>
+    </message>
+    <message>
+        <source>再生(&amp;P)</source>
+        <translation>&amp;Play</translation>
+    </message>
+    <message>
+        <source>停止(&amp;P)</source>
+        <translation>Sto&amp;p</translation>
+    </message>
+    <message>
+        <source>閉じる(&amp;X)</source>
+        <translation>Close (&amp;X)</translation>
+    </message>
+    <message>
+        <source>仕上がり %1 x %2 インチ (%3 x %4 ドット)、レンズ %5 本、1 レンズ %6 ドット</source>
+        <translation>Finished %1 x %2 inches (%3 x %4 dots), %5 lenses, %6 dots a lens</translation>
+    </message>
+    <message>
+        <source>画像 %1 枚に対して 1 レンズのドットは %2 です。見えない画像があります (このピッチと解像度では %3 枚まで)。</source>
+        <translation>%2 dots under each lens are fewer than the %1 frames: some frames cannot show (this pitch and resolution carry at most %3 frames).</translation>
+    </message>
+    <message>
+        <source>画像の大きさが違います。小さい画像は最も大きい画像の左上に白地で置いています。</source>
+        <translation>The frames differ in size: the smaller ones lie on white at the top left of the largest.</translation>
+    </message>
+    <message>
+        <source>画像がありません。合成パネルで画像を開いてください。</source>
+        <translation>There are no frames. Open them in the composition panel.</translation>
+    </message>
+    <message>
+        <source>仕上がりサイズがありません。合成パネルで設定してください。</source>
+        <translation>There is no finished size. Set it in the composition panel.</translation>
+    </message>
+    <message>
+        <source>レンズピッチは 0 より大きく 1000 以下の数です。</source>
+        <translation>The lens pitch is a number above 0, at most 1000.</translation>
+    </message>
+    <message>
+        <source>解像度は 1 から 9600 dpi の整数か、1440 x 720 のような 2 つです。</source>
+        <translation>The resolution is a whole number from 1 to 9600 dpi, or two as 1440 x 720.</translation>
+    </message>
+    <message>
+        <source>位相は 0 以上 1 未満の数です。</source>
+        <translation>The phase is a number of at least 0 and below 1.</translation>
+    </message>
+    <message>
+        <source>プレビューを作れません: </source>
+        <translation>Cannot make the preview: </translation>
+    </message>
+    <message>
+        <source>レンズ効果プレビューを作成しています...</source>
+        <translation>Making the lens-effect preview...</translation>
+    </message>
+</context>
+<context>
     <name>CPrintReadyExportDialog</name>
     <message>
         <source>印刷用に書き出し</source>
@@ -808,6 +899,10 @@ Do you want to replace it?</translation>
         <source>フレーム順チャート(&amp;O)...</source>
         <translation>Frame-&amp;Order Chart...</translation>
     </message>
+    <message>
+        <source>レンズ効果プレビュー(&amp;L)...</source>
+        <translation>&amp;Lens-Effect Preview...</translation>
+    </message>
 </context>
 <context>
     <name>StringTable</name>
@@ -1136,6 +1231,12 @@ Pitch Chart</translation>
 フレーム順チャート</source>
         <translation>Save or print a chart that checks the frame order and the phase
 Frame-Order Chart</translation>
+    </message>
+    <message>
+        <source>レンズを通して見える印刷を見る位置ごとに表示
+レンズ効果プレビュー</source>
+        <translation>Show the print as its lenses show it from each viewing position
+Lens-Effect Preview</translation>
     </message>
 </context>
 <context>

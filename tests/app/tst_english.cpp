@@ -22,6 +22,7 @@
 #include "app/tavelin_app.h"
 #include "dialogs/composition_panel.h"
 #include "dialogs/job_commands.h"
+#include "dialogs/lens_preview_dialog.h"
 #include "dialogs/order_chart_dialog.h"
 #include "dialogs/pitch_chart_dialog.h"
 #include "dialogs/print_ready_export_dialog.h"
@@ -168,6 +169,10 @@ class TestEnglish : public QObject {
         orderChart.findChild<QLineEdit*>(QString::number(dlg::kOrderFrames))->setText("16");
         CollectWidget(QStringLiteral("order chart"), &orderChart, found);
         CollectClipped(QStringLiteral("order chart"), &orderChart, found);
+        // The lens preview with its summary telling that there are no frames yet.
+        CLensPreviewDialog preview(frame, *frame->GetActiveView()->GetDocument());
+        preview.Rebuild();
+        CollectWidget(QStringLiteral("lens preview"), &preview, found);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
         // The walk saw the English texts, not nothing.
         QCOMPARE(frame->menuBar()->actions().first()->text(), QStringLiteral("&File"));

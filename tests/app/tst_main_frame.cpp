@@ -32,6 +32,7 @@
 #include "app/tavelin_app.h"
 #include "app/toolbar_art.h"
 #include "dialogs/composition_panel.h"
+#include "dialogs/lens_preview_dialog.h"
 #include "dialogs/qt_resources.h"
 #include "dialogs/size_calculator_dialog.h"
 #include "document/device_context.h"
@@ -150,7 +151,8 @@ class TestMainFrame : public QObject {
              {{"ID_TOOLS_SIZE_CALCULATOR", "仕上がりサイズと画像サイズの計算(&C)"},
               {"", ""},
               {"ID_TOOLS_PITCH_CHART", "ピッチチャート(&P)..."},
-              {"ID_TOOLS_ORDER_CHART", "フレーム順チャート(&O)..."}}},
+              {"ID_TOOLS_ORDER_CHART", "フレーム順チャート(&O)..."},
+              {"ID_TOOLS_LENS_PREVIEW", "レンズ効果プレビュー(&L)..."}}},
             {"ﾍﾙﾌﾟ(&H)", {{"ID_APP_ABOUT", "tavelin のﾊﾞｰｼﾞｮﾝ情報(&A)..."}}},
         };
         const QList<QAction*> popups = frame->menuBar()->actions();
@@ -432,7 +434,8 @@ class TestMainFrame : public QObject {
                                           ID_VIEW_COMPOSITION_PANEL,
                                           ID_IMAGE_MOVE_UP,
                                           ID_IMAGE_MOVE_DOWN,
-                                          ID_TOOLS_SIZE_CALCULATOR};
+                                          ID_TOOLS_SIZE_CALCULATOR,
+                                          ID_TOOLS_LENS_PREVIEW};
         // Nothing handles the recent-file placeholder.
         const QList<int> alwaysDisabled = {ID_FILE_MRU_FILE1};
         const QList<int> needSources = {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT,
@@ -828,6 +831,21 @@ class TestMainFrame : public QObject {
         }
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+
+    void lensPreviewOpensFromTheToolsMenuOverTheDocument() {
+        AddComposition(*doc);  // 4 x 2 inches at the panel's 30 LPI: 120 lenses
+        QAction* preview = frame->menuBar()->actions().at(2)->menu()->actions().last();
+        QCOMPARE(preview->data().toInt(), ID_TOOLS_LENS_PREVIEW);
+        preview->trigger();
+        auto* dialog = frame->findChild<CLensPreviewDialog*>();
+        QVERIFY(dialog != nullptr);
+        QVERIFY(dialog->isVisible());
+        QTRY_VERIFY(!dialog->Shown().isNull());
+        QCOMPARE(dialog->Shown().width(), 120);
+        // The window works beside the main one: the main window's commands stay enabled.
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(frame->FindCommandAction(ID_FILE_CLOSE)->isEnabled());
     }
 
     void panelPrintButtonRunsThePrintCommand() {

@@ -263,7 +263,8 @@ void PrintReadyExportTest::resolutionTexts_data() {
     QTest::addColumn<int>("dpiY");
     QTest::newRow("one axis") << "720" << 720 << 720;
     QTest::newRow("two axes") << "1440 x 720" << 1440 << 720;
-    QTest::newRow("two axes unspaced, with the unit") << "1440x720 dpi" << 1440 << 720;
+    QTest::newRow("two axes unspaced") << "1440x720" << 1440 << 720;
+    QTest::newRow("two axes with the multiplication sign") << "1440 × 720" << 1440 << 720;
     QTest::newRow("highest") << "9600" << 9600 << 9600;
     QTest::newRow("zero") << "0" << 0 << 0;
     QTest::newRow("beyond the engine") << "9601" << 0 << 0;

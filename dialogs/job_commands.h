@@ -36,9 +36,9 @@ class CJobCommands : public CommandTable<CJobCommands> {
     static const std::vector<Command<CJobCommands>>& Commands();
     void OnFileOpenJob();
     void OnFileSaveJob();
-    // "印刷用に書き出し": the export dialog, started from the job's export settings (or those
-    // remembered from the last run); what it holds when it closes goes back into the job and is
-    // remembered for the next run.
+    // "印刷用に書き出し": the export dialog, started from the job's export settings, then those
+    // remembered from the last run, then the panel's; what it holds when it closes goes back
+    // into the job and is remembered for the next run.
     void OnFileExportPrintReady();
     bool HasFrames() const;
 

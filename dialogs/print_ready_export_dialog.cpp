@@ -170,13 +170,9 @@ printready::JobExport RememberedExport(QSettings& settings) {
 }
 
 void RememberExport(QSettings& settings, const printready::JobExport& saved) {
-    printready::LensProfile lens = saved.lens;
-    // The pitch and direction start from the panel's at the next run.
-    lens.lpi.reset();
-    lens.direction.reset();
     settings.beginGroup(QStringLiteral("export"));
     settings.setValue(QStringLiteral("profile"),
-                      QString::fromStdString(printready::FormatLensProfile(lens)));
+                      QString::fromStdString(printready::FormatLensProfile(saved.lens)));
     settings.setValue(QStringLiteral("output"), PathText(saved.output));
     settings.endGroup();
 }

@@ -38,9 +38,10 @@ struct ExportForm {
     const char* problem = nullptr;
 };
 
-// The settings remembered between runs (QSettings, group "export"): the lens keys but the pitch
-// and direction, which come from the panel, and the output file; the TIFF compression and the
-// JPEG quality, which a job does not keep, the dialog remembers itself.
+// The settings remembered between runs (QSettings, group "export"): the lens keys (key "profile",
+// a lens profile's text; the lens-effect preview starts from it too) and the output file; the
+// TIFF compression and the JPEG quality, which a job does not keep, the dialog remembers itself.
+// The finished size is not remembered: it follows the frames of each composition.
 printready::JobExport RememberedExport(QSettings& settings);
 void RememberExport(QSettings& settings, const printready::JobExport& saved);
 // Takes into `into` every setting it leaves out that `from` holds.

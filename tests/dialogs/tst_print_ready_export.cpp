@@ -869,6 +869,7 @@ void PrintReadyExportTest::commandCarriesSettingsIntoTheJobAndTheNextRun() {
         QVERIFY(dialog != nullptr);
         shownLpi = Control<QLineEdit>(dialog, dlg::kExportLpi)->text();
         Control<QLineEdit>(dialog, dlg::kExportPhase)->setText(QStringLiteral("0.375"));
+        Control<QLineEdit>(dialog, dlg::kExportLpi)->setText(QStringLiteral("59.8765"));
         Control<QLineEdit>(dialog, dlg::kExportOutput)->setText(Path(QStringLiteral("o.png")));
         Control<QComboBox>(dialog, dlg::kExportCompression)->setCurrentIndex(2);
         Control<QPushButton>(dialog, dlg::kExportClose)->click();
@@ -885,11 +886,13 @@ void PrintReadyExportTest::commandCarriesSettingsIntoTheJobAndTheNextRun() {
     QVERIFY2(text.find("phase = 0.375") != std::string::npos, text.c_str());
     QVERIFY2(text.find("output = o.png") != std::string::npos, text.c_str());
 
-    // The next run of the program remembers them, the pitch aside (the panel's then).
+    // The next run of the program remembers them: the measured pitch wins over the panel's.
     QSettings settings;
     const printready::JobExport remembered = RememberedExport(settings);
     QCOMPARE(*remembered.lens.phase, 0.375);
-    QVERIFY(!remembered.lens.lpi.has_value());
+    QCOMPARE(*remembered.lens.lpi, 59.8765);
+    QVERIFY(!remembered.width && !remembered.height);  // the size follows each composition
+    m_doc->m_settings.lensPitch = 45.0;
     QCOMPARE(PathText(remembered.output), Path(QStringLiteral("o.png")));
     CJobCommands nextRun(&owner, m_doc.get(), {});
     QString shownPhase;
@@ -898,11 +901,13 @@ void PrintReadyExportTest::commandCarriesSettingsIntoTheJobAndTheNextRun() {
         QWidget* dialog = QApplication::activeModalWidget();
         QVERIFY(dialog != nullptr);
         shownPhase = Control<QLineEdit>(dialog, dlg::kExportPhase)->text();
+        shownLpi = Control<QLineEdit>(dialog, dlg::kExportLpi)->text();
         shownCompression = Control<QComboBox>(dialog, dlg::kExportCompression)->currentIndex();
         Control<QPushButton>(dialog, dlg::kExportClose)->click();
     });
     nextRun.OnCommand(ID_FILE_EXPORT_PRINT_READY);
     QCOMPARE(shownPhase, QStringLiteral("0.375"));
+    QCOMPARE(shownLpi, QStringLiteral("59.8765"));
     QCOMPARE(shownCompression, 2);  // LZW, which the job does not keep
     // Opened and closed without a change: the job is as it was.
     QVERIFY(!nextRun.IsJobModified());

@@ -269,6 +269,8 @@ void CMainFrame::OnCreateClient() {
     if (CCompositionPanel* panel = m_pView->m_pCompositionPanel) {
         connect(panel, &CCompositionPanel::printRequested, this,
                 [this] { RouteCommand(ID_FILE_PRINT); });
+        connect(panel, &CCompositionPanel::exportRequested, this,
+                [this] { RouteCommand(ID_FILE_EXPORT_PRINT_READY); });
     }
     m_jobs = std::make_unique<CJobCommands>(this, m_pDocument, [this] {
         if (m_pView != nullptr && m_pView->m_pCompositionPanel != nullptr) {

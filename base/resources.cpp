@@ -93,6 +93,9 @@ const StringEntry kStringTable[] = {
                             "The language changes at the next start.")},
     {32851, TAVELIN_TR_NOOP("StringTable", "次回の起動から日本語で表示\n日本語")},
     {32852, TAVELIN_TR_NOOP("StringTable", "次回の起動から英語で表示\n英語")},
+    // Print-ready export.
+    {32860,
+     TAVELIN_TR_NOOP("StringTable", "プリンタの解像度で印刷用の画像を書き出す\n印刷用に書き出し")},
     // Calibration charts.
     {32870,
      TAVELIN_TR_NOOP("StringTable",
@@ -154,6 +157,7 @@ const NameEntry kCommandNames[] = {
     {ID_VIEW_LANGUAGE, "ID_VIEW_LANGUAGE"},
     {ID_VIEW_LANGUAGE_JAPANESE, "ID_VIEW_LANGUAGE_JAPANESE"},
     {ID_VIEW_LANGUAGE_ENGLISH, "ID_VIEW_LANGUAGE_ENGLISH"},
+    {ID_FILE_EXPORT_PRINT_READY, "ID_FILE_EXPORT_PRINT_READY"},
     // Calibration charts.
     {ID_TOOLS_PITCH_CHART, "ID_TOOLS_PITCH_CHART"},
     {ID_TOOLS_ORDER_CHART, "ID_TOOLS_ORDER_CHART"},
@@ -189,6 +193,8 @@ const std::vector<PopupResource>& MainMenuResource() {
              {0, nullptr, false},
              {ID_FILE_OPEN_JOB, TAVELIN_TR_NOOP("Menu", "ジョブを開く(&J)..."), false},
              {ID_FILE_SAVE_JOB, TAVELIN_TR_NOOP("Menu", "ジョブを保存(&B)..."), false},
+             {ID_FILE_EXPORT_PRINT_READY, TAVELIN_TR_NOOP("Menu", "印刷用に書き出し(&E)..."),
+              false},
              {0, nullptr, false},
              {ID_FILE_PRINT, TAVELIN_TR_NOOP("Menu", "印刷(&P)...\tCtrl+P"), false},
              {ID_FILE_PRINT_PREVIEW, TAVELIN_TR_NOOP("Menu", "印刷ﾌﾟﾚﾋﾞｭｰ(&V)"), false},
@@ -388,6 +394,104 @@ const char* const kFileArgumentDescription =
     TAVELIN_TR_NOOP("CTavelinApp", "A job (.tavelin) to open, or image files to add as frames.");
 const char* const kFileArgumentSyntax = TAVELIN_TR_NOOP("CTavelinApp", "[file...]");
 
+// Print-ready export.
+const char* const kPanelExportButton =
+    TAVELIN_TR_NOOP("CCompositionPanel", "印刷用に書き出し(&X)...");
+const char* const kExportTitle = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "印刷用に書き出し");
+const char* const kExportDpiLabel =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "プリンタの解像度(&D)");
+const char* const kExportDirectionLabel =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "レンズの方向(&N)");
+const char* const kExportReverse =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "画像の順序を逆にする(&R)");
+const char* const kExportPhaseLabel = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "位相(&H)");
+const char* const kExportPhaseUnit = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "レンズ");
+const char* const kExportMirror = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "左右反転(&M)");
+const char* const kExportSamplingLabel =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "サンプリング(&S)");
+const char* const kExportNearest = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "最近傍");
+const char* const kExportBlend = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "平均");
+const char* const kExportMarginLabel =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "余白とトンボ(&A)");
+const char* const kExportCrop =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "テスト用に一部だけ書き出す(&T)");
+const char* const kExportCropLeft = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "左");
+const char* const kExportCropTop = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "上");
+const char* const kExportOutputLabel =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "出力ファイル(&O)");
+const char* const kExportBrowse = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "参照(&F)...");
+const char* const kExportLoadProfile =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "プロファイルを読み込む(&P)...");
+const char* const kExportSaveProfile =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "プロファイルを保存(&V)...");
+const char* const kExportPrint = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "印刷(&I)...");
+const char* const kExportRun = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "書き出し(&E)");
+const char* const kExportReadout = TAVELIN_TR_NOOP(
+    "CPrintReadyExportDialog",
+    "出力: %1 x %2 ドット (%3 x %4 dpi、1 ドット = %5 x %6 mm)\nレンズあたり %7 ドット");
+const char* const kExportWarning =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog",
+                    "警告: レンズあたりのドット数 %1 (%2 dpi、%3 LPI) が画像の枚数 %4 "
+                    "より少ないため、表示されない画像があります。このピッチと解像度で表示できるのは"
+                    "最大 %5 枚です。");
+const char* const kExportSizeNote =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog",
+                    "画像の大きさが揃っていません。小さい画像は最大の大きさ (%1 x %2 ピクセル) "
+                    "の白地の左上に置かれます。");
+const char* const kExportNoFrames = TAVELIN_TR_NOOP(
+    "CPrintReadyExportDialog", "書き出す画像がありません。合成パネルで画像を開いてください。");
+const char* const kExportBadDpi = TAVELIN_TR_NOOP(
+    "CPrintReadyExportDialog",
+    "プリンタの解像度は 1 から 9600 の整数、または 1440 x 720 のように 2 つで入力してください。");
+const char* const kExportBadLpi = TAVELIN_TR_NOOP(
+    "CPrintReadyExportDialog", "レンズピッチは 0 より大きく 1000 以下の数値で入力してください。");
+const char* const kExportBadSize = TAVELIN_TR_NOOP(
+    "CPrintReadyExportDialog",
+    "仕上がり幅と仕上がり高は 0 より大きい数値で入力してください (一方は空欄にできます)。");
+const char* const kExportBadPhase =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "位相は 0 以上 1 未満の数値で入力してください。");
+const char* const kExportBadMargin =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "余白は 0、または 3 mm 以上で入力してください。");
+const char* const kExportBadBleed =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog",
+                    "塗り足しは 0 以上、余白から 3 mm を引いた長さ以下で入力してください。");
+const char* const kExportBadCrop = TAVELIN_TR_NOOP(
+    "CPrintReadyExportDialog",
+    "テスト範囲は、左と上を 0 以上、幅と高さを 0 より大きい数値で入力してください。");
+const char* const kExportNoOutput =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "出力ファイルを指定してください。");
+const char* const kExportBadFormat =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog",
+                    "出力ファイルの拡張子 (.tif、.png、.jpg、.bmp) から形式が決まります。");
+const char* const kExportPrintSizeProblem = TAVELIN_TR_NOOP(
+    "CPrintReadyExportDialog", "印刷の大きさが 1 ドット未満か、1 辺 %1 ドットを超えます。");
+const char* const kExportCropProblem =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog",
+                    "テスト範囲が %1 x %2 ドットの印刷の中に収まっていないか、1 ドット未満です。");
+const char* const kExportFramedProblem =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "余白を含めた印刷が 1 辺 %1 ドットを超えます。");
+const char* const kExportOutputProblem = TAVELIN_TR_NOOP(
+    "CPrintReadyExportDialog", "%1 ファイルには %2 x %3 ドットを保存できません: %4");
+const char* const kExportCannotWrite =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "書き出せません。\n");
+const char* const kExportFrameFailed =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "画像 %1 を読み込めません: %2");
+const char* const kExportOutOfMemory =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "メモリが足りないため書き出せません。");
+const char* const kExportDone =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "書き出しました: %1\n%2 x %3 ドット、%4 x %5 dpi");
+const char* const kExportProgress =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "印刷用の画像を書き出しています...");
+const char* const kExportPrintTooLarge =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog",
+                    "印刷用の画像 (%1 x %2 ドット) "
+                    "は大きすぎて印刷できません。テスト範囲で一部ずつ印刷してください。");
+const char* const kExportPrintFailed =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "印刷できませんでした。\n");
+const char* const kExportQualityLabel =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "JPEG の品質(&Q)");
+const char* const kExportBadQuality = TAVELIN_TR_NOOP(
+    "CPrintReadyExportDialog", "JPEG の品質は 1 から 100 の整数で入力してください。");
 // Calibration charts.
 const char* const kPitchChartTitle = TAVELIN_TR_NOOP("CChartDialog", "ピッチチャート");
 const char* const kOrderChartTitle = TAVELIN_TR_NOOP("CChartDialog", "フレーム順チャート");

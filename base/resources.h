@@ -53,6 +53,8 @@ constexpr int ID_VIEW_ZOOM_OUT = 32844;
 constexpr int ID_VIEW_LANGUAGE = 32850;
 constexpr int ID_VIEW_LANGUAGE_JAPANESE = 32851;
 constexpr int ID_VIEW_LANGUAGE_ENGLISH = 32852;
+// Print-ready export (32860-32869): the print at the printer's resolution, written to a file.
+constexpr int ID_FILE_EXPORT_PRINT_READY = 32860;
 // The calibration charts of the Tools menu.
 constexpr int ID_TOOLS_PITCH_CHART = 32870;
 constexpr int ID_TOOLS_ORDER_CHART = 32871;
@@ -144,6 +146,42 @@ constexpr int kCalculatorDialog = 141;
 constexpr int kImageSizeFromFinished = 1033;  // "→"
 constexpr int kFinishedFromImageSize = 1034;  // "←"
 constexpr int kCalculatorClose = ID_CALCULATOR_CLOSE;
+// Print-ready export dialog (1100-1199), and the panel's button that opens it.
+constexpr int kPanelExport = ID_FILE_EXPORT_PRINT_READY;
+constexpr int kExportDialog = 1100;
+constexpr int kExportDpi = 1101;  // editable list: "720", "1440 x 720"
+constexpr int kExportLpi = 1102;
+constexpr int kExportDirection = 1103;
+constexpr int kExportWidth = 1104;
+constexpr int kExportWidthUnit = 1105;
+constexpr int kExportHeight = 1106;
+constexpr int kExportHeightUnit = 1107;
+constexpr int kExportReverse = 1108;
+constexpr int kExportPhase = 1109;
+constexpr int kExportMirror = 1110;
+constexpr int kExportSampling = 1111;
+constexpr int kExportMargin = 1112;
+constexpr int kExportMarginUnit = 1113;
+constexpr int kExportBleed = 1114;
+constexpr int kExportBleedUnit = 1115;
+constexpr int kExportCrop = 1116;  // check box: a test piece of the print alone
+constexpr int kExportCropLeft = 1117;
+constexpr int kExportCropTop = 1118;
+constexpr int kExportCropWidth = 1119;
+constexpr int kExportCropHeight = 1120;
+constexpr int kExportCropUnit = 1121;
+constexpr int kExportOutput = 1122;
+constexpr int kExportBrowse = 1123;
+constexpr int kExportReadout = 1124;   // the output's dots, dot size and dots per lens
+constexpr int kExportWarning = 1125;   // fewer dots under a lens than frames
+constexpr int kExportSizeNote = 1126;  // frames of different sizes
+constexpr int kExportLoadProfile = 1127;
+constexpr int kExportSaveProfile = 1128;
+constexpr int kExportPrint = 1129;
+constexpr int kExportRun = 1130;
+constexpr int kExportClose = 1131;
+constexpr int kExportCompression = 1132;  // TIFF: none, deflate, LZW
+constexpr int kExportQuality = 1133;      // JPEG: 1 to 100
 // Calibration charts: what both chart dialogs share, then each one's own fields.
 constexpr int kPitchChartDialog = 1200;
 constexpr int kOrderChartDialog = 1201;
@@ -265,6 +303,54 @@ extern const char* const kCommandLineDescription;
 extern const char* const kPrintOptionDescription;
 extern const char* const kFileArgumentDescription;
 extern const char* const kFileArgumentSyntax;
+// Print-ready export.
+extern const char* const kPanelExportButton;
+extern const char* const kExportTitle;
+extern const char* const kExportDpiLabel;
+extern const char* const kExportDirectionLabel;
+extern const char* const kExportReverse;
+extern const char* const kExportPhaseLabel;
+extern const char* const kExportPhaseUnit;
+extern const char* const kExportMirror;
+extern const char* const kExportSamplingLabel;
+extern const char* const kExportNearest;
+extern const char* const kExportBlend;
+extern const char* const kExportMarginLabel;
+extern const char* const kExportCrop;
+extern const char* const kExportCropLeft;
+extern const char* const kExportCropTop;
+extern const char* const kExportOutputLabel;
+extern const char* const kExportBrowse;
+extern const char* const kExportLoadProfile;
+extern const char* const kExportSaveProfile;
+extern const char* const kExportPrint;
+extern const char* const kExportRun;
+extern const char* const kExportReadout;   // %1 x %2 dots, %3 x %4 dpi, %5 x %6 mm, %7 per lens
+extern const char* const kExportWarning;   // %1 dots, %2 dpi, %3 LPI, %4 frames, %5 at most
+extern const char* const kExportSizeNote;  // %1 x %2 the largest frame's pixels
+extern const char* const kExportNoFrames;
+extern const char* const kExportBadDpi;
+extern const char* const kExportBadLpi;
+extern const char* const kExportBadSize;
+extern const char* const kExportBadPhase;
+extern const char* const kExportBadMargin;
+extern const char* const kExportBadBleed;
+extern const char* const kExportBadCrop;
+extern const char* const kExportNoOutput;
+extern const char* const kExportBadFormat;
+extern const char* const kExportPrintSizeProblem;  // %1 dots a side at most
+extern const char* const kExportCropProblem;       // %1 x %2 the print's dots
+extern const char* const kExportFramedProblem;     // %1 dots a side at most
+extern const char* const kExportOutputProblem;     // %1 format, %2 x %3 dots, %4 why
+extern const char* const kExportCannotWrite;       // followed by "path: reason"
+extern const char* const kExportFrameFailed;       // %1 the frame, %2 why
+extern const char* const kExportOutOfMemory;
+extern const char* const kExportDone;  // %1 the file, %2 x %3 dots, %4 x %5 dpi
+extern const char* const kExportProgress;
+extern const char* const kExportPrintTooLarge;  // %1 x %2 dots
+extern const char* const kExportPrintFailed;    // followed by the reason
+extern const char* const kExportQualityLabel;
+extern const char* const kExportBadQuality;
 // Calibration charts.
 extern const char* const kPitchChartTitle;
 extern const char* const kOrderChartTitle;

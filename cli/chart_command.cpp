@@ -89,7 +89,8 @@ struct ChartCommon {
         if (auto error = CheckOutputFits(spec)) {
             return ReportUsageError(*error);
         }
-        if (const std::string problem = OutputPlaceProblem(out.output); !problem.empty()) {
+        if (const std::string problem = printready::OutputPlaceProblem(out.output);
+            !problem.empty()) {
             std::fprintf(stderr, "%s: cannot be written: %s\n", out.output.c_str(),
                          problem.c_str());
             return kExitFailure;
@@ -125,7 +126,7 @@ int RunPitchChart(const std::vector<std::string>& args) {
         }
         if (name == "dpi") {
             int y = 0;
-            if (!ParseDpi(value, chart.dpi, y) || y != chart.dpi) {
+            if (!printready::ParseResolution(value, chart.dpi, y) || y != chart.dpi) {
                 return ReportUsageError(
                     {"--dpi: '" + value + "' is not one whole number from 1 to 9600"});
             }

@@ -2,6 +2,7 @@
 // checked against each other and the output's format before any work; then the print streams
 // from the frames to the writer (through the margin's marks, when it has one), which puts the
 // file in place only when it is complete.
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -59,7 +60,7 @@ int RunInterlace(const std::vector<std::string>& args) {
         return ReportUsageError(*error);
     }
     const std::string& output = options.out.output;
-    if (const std::string problem = OutputPlaceProblem(output); !problem.empty()) {
+    if (const std::string problem = printready::OutputPlaceProblem(output); !problem.empty()) {
         std::fprintf(stderr, "%s: cannot be written: %s\n", output.c_str(), problem.c_str());
         return kExitFailure;
     }
@@ -84,49 +85,32 @@ int RunInterlace(const std::vector<std::string>& args) {
         }
     }
 
-    printready::InterlaceSettings& settings = options.lens.settings;
     const auto inches = [](const std::optional<PrintLength>& length) {
         return length ? std::optional<double>(length->inches) : std::nullopt;
     };
-    const printready::PrintSize print =
-        printready::ComputePrintSize(inches(options.width), inches(options.height), frameWidth,
-                                     frameHeight, settings.dpiX, settings.dpiY);
-    if (auto error = CheckPrintSize(print, settings.dpiX, settings.dpiY)) {
-        return ReportUsageError(*error);
-    }
-    settings.printWidth = print.width;
-    settings.printHeight = print.height;
+    printready::ExportRequest request;
+    request.settings = options.lens.settings;
+    request.margin = MarginOf(options.lens);
+    request.widthInches = inches(options.width);
+    request.heightInches = inches(options.height);
     if (options.crop) {
         const std::vector<double>& c = *options.crop;
-        const std::int64_t dots[4] = {
-            printready::DotsOf(c[0], settings.dpiX), printready::DotsOf(c[1], settings.dpiY),
-            printready::DotsOf(c[2], settings.dpiX), printready::DotsOf(c[3], settings.dpiY)};
-        if (dots[2] < 1 || dots[3] < 1 || dots[0] < 0 || dots[1] < 0 ||
-            dots[0] + dots[2] > print.width || dots[1] + dots[3] > print.height) {
-            return ReportUsageError({"--crop: the part is not within the print of " +
-                                     std::to_string(print.width) + " x " +
-                                     std::to_string(print.height) + " dots, or under one dot"});
-        }
-        settings.part = {dots[0], dots[1], dots[2], dots[3]};
+        request.crop = std::array<double, 4>{c[0], c[1], c[2], c[3]};
     }
-    const printready::DotRect part = printready::WrittenPart(settings);
-    const printready::MarginSettings margin = MarginOf(options.lens);
-    const printready::MarginLayout framed =
-        printready::LayOutMargin(settings, static_cast<int>(frames.size()), margin);
-
-    printready::OutputSpec spec =
-        options.out.Spec(framed.Width(), framed.Height(), settings.dpiX, settings.dpiY);
-    if (!options.crop) {
-        if (auto error = CheckFramedSize(framed)) {
-            return ReportUsageError(*error);
-        }
-    } else {
-        spec.width = part.width;
-        spec.height = part.height;
-    }
-    if (auto error = CheckOutputFits(spec)) {
+    request.frameCount = static_cast<int>(frames.size());
+    request.frameWidth = frameWidth;
+    request.frameHeight = frameHeight;
+    request.output = options.out.Spec(0, 0, 0, 0);
+    const printready::ExportPlan plan = printready::PlanExport(request);
+    if (auto error = CheckExportPlan(plan)) {
         return ReportUsageError(*error);
     }
+    const printready::InterlaceSettings& settings = plan.settings;
+    const printready::PrintSize& print = plan.print;
+    const printready::DotRect& part = plan.part;
+    const printready::MarginSettings& margin = plan.margin;
+    const printready::MarginLayout& framed = plan.framed;
+    const printready::OutputSpec& spec = plan.output;
     WarnIfFramesCannotShow(settings, static_cast<int>(frames.size()));
 
     std::vector<FrameSource*> sources;

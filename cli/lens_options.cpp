@@ -84,7 +84,7 @@ std::optional<UsageError> TakeLensOption(const ParsedOption& option, LensOptions
             return UsageError{"--lpi: '" + value + "' is not a number above 0, at most 1000"};
         }
     } else if (name == "dpi") {
-        if (!ParseDpi(value, settings.dpiX, settings.dpiY)) {
+        if (!printready::ParseResolution(value, settings.dpiX, settings.dpiY)) {
             return UsageError{"--dpi: '" + value +
                               "' is not a whole number from 1 to 9600, or two as 1440x720"};
         }

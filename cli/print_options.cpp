@@ -39,21 +39,6 @@ printready::OutputSpec OutputOptions::Spec(std::int64_t width, std::int64_t heig
     return spec;
 }
 
-bool ParseDpi(const std::string& text, int& x, int& y) {
-    const std::size_t cross = text.find('x');
-    const std::string first = text.substr(0, cross);
-    const std::string second = cross == std::string::npos ? first : text.substr(cross + 1);
-    std::uint64_t a = 0;
-    std::uint64_t b = 0;
-    if (!ParseWholeNumber(first, a) || !ParseWholeNumber(second, b) || a < 1 ||
-        a > kMaxPrinterDpi || b < 1 || b > kMaxPrinterDpi) {
-        return false;
-    }
-    x = static_cast<int>(a);
-    y = static_cast<int>(b);
-    return true;
-}
-
 std::optional<UsageError> ParsePrintLength(const ParsedOption& option, PrintLength& length) {
     double value = 0.0;
     int unit = 0;

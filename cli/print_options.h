@@ -40,8 +40,5 @@ std::optional<UsageError> TakeOutputOption(const ParsedOption& option, OutputOpt
 // and that --compression and --quality fit it.
 std::optional<UsageError> FinishOutputOptions(OutputOptions& options);
 
-// "720" or "1440x720": whole dots per inch, 1 to 9600.
-bool ParseDpi(const std::string& text, int& x, int& y);
-
 // --width or --height: a size above 0 with its unit.
 std::optional<UsageError> ParsePrintLength(const ParsedOption& option, PrintLength& length);

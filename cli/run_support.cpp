@@ -1,7 +1,6 @@
 #include "cli/run_support.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -91,21 +90,6 @@ std::optional<UsageError> AsUsageError(const std::string& problem) {
 
 }  // namespace
 
-std::string OutputPlaceProblem(const std::string& output) {
-    const std::size_t slash = output.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : output.substr(0, slash);
-    struct stat info;
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        return "no folder " + folder;
-    }
-    if (::stat(output.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        return "a folder";
-    }
-    return {};
-}
-
 std::optional<UsageError> CheckOutputFits(const printready::OutputSpec& spec) {
     return AsUsageError(printready::OutputFitsProblem(spec));
 }
@@ -116,6 +100,25 @@ std::optional<UsageError> CheckPrintSize(const printready::PrintSize& print, int
 
 std::optional<UsageError> CheckFramedSize(const printready::MarginLayout& framed) {
     return AsUsageError(printready::FramedSizeProblem(framed));
+}
+
+std::optional<UsageError> CheckExportPlan(const printready::ExportPlan& plan) {
+    using Problem = printready::ExportPlan::Problem;
+    switch (plan.problem) {
+        case Problem::kNone:
+            return std::nullopt;
+        case Problem::kPrintSize:
+            return CheckPrintSize(plan.print, plan.settings.dpiX, plan.settings.dpiY);
+        case Problem::kCrop:
+            return UsageError{"--crop: the part is not within the print of " +
+                              std::to_string(plan.print.width) + " x " +
+                              std::to_string(plan.print.height) + " dots, or under one dot"};
+        case Problem::kFramedSize:
+            return CheckFramedSize(plan.framed);
+        case Problem::kOutput:
+            return CheckOutputFits(plan.output);
+    }
+    return std::nullopt;
 }
 
 void WarnIfFramesCannotShow(const printready::InterlaceSettings& settings, int frameCount) {

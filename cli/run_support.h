@@ -9,21 +9,21 @@
 #include <vector>
 
 #include "cli/arguments.h"
+#include "printready/export_plan.h"
 #include "printready/interlacer.h"
 #include "printready/marks.h"
 #include "printready/print_size.h"
 #include "printready/row_writer.h"
 #include "printready/size_checks.h"
 
-// Why the output's place cannot take a file, or an empty text: its folder must exist and the
-// output must not be a folder. Checked before the frames are read.
-std::string OutputPlaceProblem(const std::string& output);
-
 // A usage error when the format cannot hold the output of `spec`.
 std::optional<UsageError> CheckOutputFits(const printready::OutputSpec& spec);
 
 // A usage error when the print is under one dot or beyond what the engine takes on a side.
 std::optional<UsageError> CheckPrintSize(const printready::PrintSize& print, int dpiX, int dpiY);
+
+// A usage error for the problem of a planned export, if it has one.
+std::optional<UsageError> CheckExportPlan(const printready::ExportPlan& plan);
 
 // A usage error when the print and its margin are beyond what the engine takes on a side.
 std::optional<UsageError> CheckFramedSize(const printready::MarginLayout& framed);

@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -501,14 +500,7 @@ void CChartDialog::OnPrint() {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     }
     QPrinter& printer = m_givenPrinter != nullptr ? *m_givenPrinter : *m_printer;
-    // Asked for at the chart's own resolution, so that one chart dot is one printer dot where
-    // the printer can print at it.
-    printer.setResolution(std::max(plan.dpiX, plan.dpiY));
-    QPrintDialog dialog(&printer, this);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    if (dialog.exec() != QDialog::Accepted) {
+    if (!AskPrinterAtResolution(this, printer, plan.dpiX, plan.dpiY)) {
         return;
     }
     PrintChart(printer);

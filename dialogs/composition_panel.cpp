@@ -126,6 +126,7 @@ void CCompositionPanel::BuildControls() {
     m_reset = t.Button(UiText(txt::kResetButton), dlg::kReset, 136, 176, 40, 16);
     m_apply = t.Button(UiText(txt::kApplyButton), dlg::kApply, 180, 176, 40, 16);
     m_print = t.Button(UiText(txt::kPrintButton), dlg::kPrint, 224, 176, 40, 16);
+    m_export = t.Button(UiText(txt::kPanelExportButton), dlg::kPanelExport, 136, 156, 128, 14);
 
     // Commands.
     connect(m_open, &QPushButton::clicked, this, &CCompositionPanel::OnOpenImages);
@@ -136,6 +137,7 @@ void CCompositionPanel::BuildControls() {
     connect(m_reset, &QPushButton::clicked, this, &CCompositionPanel::OnResetSettings);
     connect(m_apply, &QPushButton::clicked, this, &CCompositionPanel::OnApplySettings);
     connect(m_print, &QPushButton::clicked, this, &CCompositionPanel::printRequested);
+    connect(m_export, &QPushButton::clicked, this, &CCompositionPanel::exportRequested);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this,
             &CCompositionPanel::OnImageListItemChanged);
 

@@ -59,6 +59,8 @@ class CCompositionPanel : public QDialog {
     // "印刷(&P)...": the panel has no print command of its own; the main window connects this
     // to the view's print command.
     void printRequested();
+    // "印刷用に書き出し...": the main window connects this to its print-ready export command.
+    void exportRequested();
 
   public slots:
     void OnOpenImages();
@@ -135,4 +137,5 @@ class CCompositionPanel : public QDialog {
     QPushButton* m_reset = nullptr;
     QPushButton* m_apply = nullptr;
     QPushButton* m_print = nullptr;
+    QPushButton* m_export = nullptr;
 };

@@ -2,10 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QWidget>
 
 #include "dialogs/dialog_support.h"
 #include "dialogs/document_work.h"
+#include "dialogs/print_ready_export_dialog.h"
 #include "dialogs/qt_resources.h"
 #include "dialogs/ui_services.h"
 #include "document/device_context.h"
@@ -13,8 +15,15 @@
 
 namespace {
 
+bool SameExport(const printready::JobExport& a, const printready::JobExport& b) {
+    return printready::FormatProfileKeys(a.lens) == printready::FormatProfileKeys(b.lens) &&
+           a.width == b.width && a.height == b.height && a.output == b.output &&
+           a.format == b.format;
+}
+
 bool SameJob(const printready::Job& a, const printready::Job& b) {
-    return a.frames == b.frames && a.panel == b.panel;
+    return a.frames == b.frames && a.panel == b.panel &&
+           SameExport(a.exportSettings, b.exportSettings);
 }
 
 }  // namespace
@@ -78,6 +87,8 @@ const std::vector<Command<CJobCommands>>& CJobCommands::Commands() {
     static const std::vector<Command<CJobCommands>> table = {
         {ID_FILE_OPEN_JOB, &CJobCommands::OnFileOpenJob},
         {ID_FILE_SAVE_JOB, &CJobCommands::OnFileSaveJob},
+        {ID_FILE_EXPORT_PRINT_READY, &CJobCommands::OnFileExportPrintReady,
+         &CJobCommands::HasFrames},
     };
     return table;
 }
@@ -97,6 +108,31 @@ void CJobCommands::OnFileOpenJob() {
 
 void CJobCommands::OnFileSaveJob() {
     SaveJobAs();
+}
+
+bool CJobCommands::HasFrames() const {
+    return !m_pDoc->m_sources.empty();
+}
+
+void CJobCommands::OnFileExportPrintReady() {
+    // The panel's button reaches here whether or not the menu item is enabled.
+    if (!HasFrames()) {
+        Ui().MessageBox(m_owner, UiText(txt::kExportNoFrames), AppCaption(),
+                        UiServices::Icon::Warning);
+        return;
+    }
+    QSettings settings;
+    printready::JobExport start = m_export;
+    FillMissingExport(start, RememberedExport(settings));
+    CPrintReadyExportDialog dialog(m_owner, m_pDoc, start);
+    const printready::JobExport shown = dialog.ReadForm().saved;
+    dialog.exec();
+    const printready::JobExport left = dialog.ReadForm().saved;
+    // Opening the dialog and closing it unchanged leaves the job as it was.
+    if (!SameExport(left, shown)) {
+        m_export = left;
+    }
+    RememberExport(settings, left);
 }
 
 bool CJobCommands::OpenJob(const std::string& path) {

@@ -16,8 +16,7 @@
 class CTavelinDoc;
 class QWidget;
 
-// The job the document holds now; the export part is carried as given (the application does not
-// edit it yet).
+// The job the document holds now, with the print-ready export's settings.
 printready::Job JobOfDocument(const CTavelinDoc& doc, const printready::JobExport& exportSettings);
 
 // Empties the document and loads the job into it: every frame that loads, in order, and the
@@ -37,6 +36,11 @@ class CJobCommands : public CommandTable<CJobCommands> {
     static const std::vector<Command<CJobCommands>>& Commands();
     void OnFileOpenJob();
     void OnFileSaveJob();
+    // "印刷用に書き出し": the export dialog, started from the job's export settings, then those
+    // remembered from the last run, then the panel's; what it holds when it closes goes back
+    // into the job and is remembered for the next run.
+    void OnFileExportPrintReady();
+    bool HasFrames() const;
 
     // Opens the job at `path` in place of the composition; false (after saying why) when the
     // file cannot be read as a job.
@@ -51,6 +55,7 @@ class CJobCommands : public CommandTable<CJobCommands> {
     bool CanClose();
 
     const std::string& JobPath() const { return m_path; }
+    const printready::JobExport& ExportSettings() const { return m_export; }
 
   private:
     QWidget* m_owner;

@@ -17,6 +17,7 @@
 #include "base/units.h"
 #include "dialogs/background_work.h"
 #include "dialogs/dialog_support.h"
+#include "dialogs/print_ready_export_dialog.h"
 #include "dialogs/qt_resources.h"
 #include "document/tavelin_doc.h"
 #include "printready/dib_frame_source.h"
@@ -123,18 +124,6 @@ printready::InterlaceSettings PreviewSettingsOf(const CTavelinDoc& doc,
     return s;
 }
 
-printready::JobExport RememberedPreviewExport(QSettings& settings) {
-    printready::JobExport remembered;
-    settings.beginGroup(QStringLiteral("export"));
-    const std::string text = settings.value(QStringLiteral("profile")).toString().toStdString();
-    settings.endGroup();
-    printready::ProfileError error;
-    if (!printready::ParseLensProfile(text, remembered.lens, error)) {
-        remembered.lens = {};  // a damaged entry is not half taken
-    }
-    return remembered;
-}
-
 CLensPreviewPicture::CLensPreviewPicture(QWidget* parent) : QWidget(parent) {
     setObjectName(QString::number(dlg::kPreviewPicture));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -179,7 +168,7 @@ void CLensPreviewPicture::paintEvent(QPaintEvent*) {
 CLensPreviewDialog::CLensPreviewDialog(QWidget* parent, const CTavelinDoc& doc)
     : CLensPreviewDialog(parent, doc, [&doc] {
           QSettings settings;
-          return PreviewSettingsOf(doc, RememberedPreviewExport(settings));
+          return PreviewSettingsOf(doc, RememberedExport(settings));
       }()) {}
 
 CLensPreviewDialog::CLensPreviewDialog(QWidget* parent, const CTavelinDoc& doc,

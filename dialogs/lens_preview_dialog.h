@@ -25,7 +25,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSettings;
 class QSlider;
 
 namespace printready {
@@ -37,10 +36,6 @@ class LensPreview;
 // at 720 dpi. A print without a finished size has a width of 0 dots.
 printready::InterlaceSettings PreviewSettingsOf(const CTavelinDoc& doc,
                                                 const printready::JobExport& remembered);
-
-// The print-ready export's remembered lens settings: QSettings group "export", key "profile",
-// the text of a lens profile. Nothing when it does not read.
-printready::JobExport RememberedPreviewExport(QSettings& settings);
 
 // Draws the preview scaled to fit, at the aspect of the print it stands for: each lens a crisp
 // band when magnified, averaged when reduced.

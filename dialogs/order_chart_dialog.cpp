@@ -7,22 +7,10 @@
 #include <QPushButton>
 
 #include "dialogs/dialog_support.h"
+#include "dialogs/profile_files.h"
 #include "dialogs/qt_resources.h"
 #include "dialogs/ui_services.h"
 #include "printready/size_checks.h"
-
-namespace {
-
-// A length of a profile in a field and its unit list: "0" for none.
-void ShowLength(const printready::ProfileLength& length, QLineEdit* field, QComboBox* unit) {
-    field->setText(QString::fromStdString(printready::ProfileNumberText(length.value)));
-    const int index = ParseUnitName(length.unit);
-    if (index >= 0) {
-        unit->setCurrentIndex(index);
-    }
-}
-
-}  // namespace
 
 COrderChartDialog::COrderChartDialog(QWidget* parent)
     : CChartDialog(parent, dlg::kOrderChartDialog, txt::kOrderChartTitle, "orderChart", true,
@@ -150,53 +138,16 @@ bool COrderChartDialog::Plan(ChartPlan& plan, std::string& why) const {
 }
 
 void COrderChartDialog::ApplyProfile(const printready::LensProfile& profile) {
-    if (profile.lpi) {
-        m_lpi->setText(QString::fromStdString(printready::ProfileNumberText(*profile.lpi)));
-    }
-    if (profile.dpiX && profile.dpiY) {
-        m_dpi->setCurrentText(
-            *profile.dpiX == *profile.dpiY
-                ? QString::number(*profile.dpiX)
-                : QStringLiteral("%1 x %2").arg(*profile.dpiX).arg(*profile.dpiY));
-    }
-    if (profile.direction) {
-        m_direction->setCurrentIndex(*profile.direction);
-    }
-    if (profile.phase) {
-        m_phase->setText(QString::fromStdString(printready::ProfileNumberText(*profile.phase)));
-    }
-    if (profile.reverse) {
-        m_reverse->setChecked(*profile.reverse);
-    }
-    if (profile.mirror) {
-        m_mirror->setChecked(*profile.mirror);
-    }
-    if (profile.sampling) {
-        m_sampling->setCurrentIndex(*profile.sampling == printready::Sampling::kBlend ? 1 : 0);
-    }
-    if (profile.margin) {
-        ShowLength(*profile.margin, m_margin, m_marginUnit);
-    }
-    if (profile.bleed) {
-        ShowLength(*profile.bleed, m_bleed, m_bleedUnit);
-    }
+    ShowLensProfile(profile, {m_dpi, m_lpi, m_direction, m_phase, m_reverse, m_mirror, m_sampling,
+                              m_margin, m_marginUnit, m_bleed, m_bleedUnit});
     UpdateReadout();
 }
 
 void COrderChartDialog::OnLoadProfile() {
-    const UiServices::FileDialogResult chosen =
-        Ui().GetOpenFileNames(this, UiText(txt::kProfileFilter));
-    if (!chosen.accepted || chosen.paths.isEmpty()) {
-        return;
-    }
     printready::LensProfile profile;
-    std::string error;
-    if (!printready::LoadLensProfile(PathBytes(chosen.paths.first()), profile, error)) {
-        Ui().MessageBox(this, UiText(txt::kProfileCannotOpen) + PathText(error), AppCaption(),
-                        UiServices::Icon::Error);
-        return;
+    if (LoadLensProfileAsked(this, profile)) {
+        ApplyProfile(profile);
     }
-    ApplyProfile(profile);
 }
 
 void COrderChartDialog::OnSaveProfile() {
@@ -206,18 +157,5 @@ void COrderChartDialog::OnSaveProfile() {
         Refuse(why);
         return;
     }
-    const UiServices::FileDialogResult chosen =
-        Ui().GetSaveFileName(this, QString(), UiText(txt::kProfileFilter), 1);
-    if (!chosen.accepted || chosen.paths.isEmpty()) {
-        return;
-    }
-    const QString path = chosen.paths.first();
-    if (!MayReplace(path)) {
-        return;
-    }
-    std::string error;
-    if (!printready::SaveLensProfile(PathBytes(path), profile, error)) {
-        Ui().MessageBox(this, UiText(txt::kProfileCannotSave) + PathText(error), AppCaption(),
-                        UiServices::Icon::Error);
-    }
+    SaveLensProfileAsked(this, profile);
 }

@@ -8,12 +8,19 @@ namespace {
 // its context, so each is tried in turn; a text shared by two contexts carries the same
 // translation in both.
 const char* const kContexts[] = {
-    "StringTable",           "Menu",         "Units",        "CCompositionPanel",
-    "CSizeCalculatorDialog", "CTavelinView", "CJobCommands", "CAboutDialog",
+    "StringTable",
+    "Menu",
+    "Units",
+    "CCompositionPanel",
+    "CSizeCalculatorDialog",
+    "CTavelinView",
+    "CJobCommands",
+    "CAboutDialog",
     "CTavelinApp",
-    "CChartDialog",        // calibration charts
-    "BackgroundWork",      // the progress dialog
-    "CLensPreviewDialog",  // lens-effect preview
+    "CChartDialog",             // calibration charts
+    "BackgroundWork",           // the progress dialog
+    "CLensPreviewDialog",       // lens-effect preview
+    "CPrintReadyExportDialog",  // print-ready export
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <algorithm>
 #include <cstdint>
@@ -24,6 +25,15 @@ int DeviceDots(std::int64_t dot, int deviceDpi, int imageDpi) {
 }
 
 }  // namespace
+
+bool AskPrinterAtResolution(QWidget* owner, QPrinter& printer, int dpiX, int dpiY) {
+    printer.setResolution(std::max(dpiX, dpiY));
+    QPrintDialog dialog(&printer, owner);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    return dialog.exec() == QDialog::Accepted;
+}
 
 bool PrintAtTrueSize(QPrinter& printer, const QImage& image, int dpiX, int dpiY, QString& error) {
     if (image.isNull() || dpiX < 1 || dpiY < 1) {

@@ -10,6 +10,12 @@
 
 class QImage;
 class QPrinter;
+class QWidget;
+
+// Asks for `printer` at dpiX x dpiY (the finer of the two), so that one image dot is one printer
+// dot where the printer can print at it, and shows the print dialog (the whole image, no page
+// range or selection). False when the user cancels it.
+bool AskPrinterAtResolution(QWidget* owner, QPrinter& printer, int dpiX, int dpiY);
 
 // Prints `image` (recorded at dpiX x dpiY dots per inch) on `printer`, which must be set up
 // (output, paper) and not yet started. False with `error` set when the printer cannot start,

@@ -34,6 +34,20 @@ bool ReadWhole(const std::string& text, int low, int high, int& value) {
 
 }  // namespace
 
+bool ParseResolution(const std::string& text, int& dpiX, int& dpiY) {
+    const std::size_t cross = text.find('x');
+    int x = 0;
+    int y = 0;
+    if (!ReadWhole(text.substr(0, cross), 1, kMaxPrinterDpi, x) ||
+        !ReadWhole(cross == std::string::npos ? text : text.substr(cross + 1), 1, kMaxPrinterDpi,
+                   y)) {
+        return false;
+    }
+    dpiX = x;
+    dpiY = y;
+    return true;
+}
+
 bool ReadProfileNumber(const std::string& text, double& value) {
     const char* last = text.data() + text.size();
     const std::from_chars_result result = std::from_chars(text.data(), last, value);
@@ -87,12 +101,9 @@ std::string TakeValue(const std::string& key, const std::string& value, LensProf
         }
         p.lpi = lpi;
     } else if (key == "dpi") {
-        const std::size_t cross = value.find('x');
         int x = 0;
         int y = 0;
-        if (!ReadWhole(value.substr(0, cross), 1, kMaxPrinterDpi, x) ||
-            !ReadWhole(cross == std::string::npos ? value : value.substr(cross + 1), 1,
-                       kMaxPrinterDpi, y)) {
+        if (!ParseResolution(value, x, y)) {
             return "is not a whole number from 1 to 9600, or two as 1440x720";
         }
         p.dpiX = x;

@@ -34,6 +34,10 @@ bool ReadProfileNumber(const std::string& text, double& value);
 // The shortest text that reads back as `value`: how profiles and jobs write their numbers.
 std::string ProfileNumberText(double value);
 
+// A printer resolution as profiles and the command line write it: "720", or two axes "1440x720",
+// each a whole number from 1 to kMaxPrinterDpi. False for anything else.
+bool ParseResolution(const std::string& text, int& dpiX, int& dpiY);
+
 struct LensProfile {
     std::optional<double> lpi;
     std::optional<int> dpiX;  // set together with dpiY

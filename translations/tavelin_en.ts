@@ -346,6 +346,10 @@ lens (&amp;F)</translation>
         <source>を読み込めません</source>
         <translation> cannot be read</translation>
     </message>
+    <message>
+        <source>印刷用に書き出し(&amp;X)...</source>
+        <translation>E&amp;xport for print...</translation>
+    </message>
 </context>
 <context>
     <name>CJobCommands</name>
@@ -465,6 +469,201 @@ lens (&amp;F)</translation>
     <message>
         <source>レンズ効果プレビューを作成しています...</source>
         <translation>Making the lens-effect preview...</translation>
+    </message>
+</context>
+<context>
+    <name>CPrintReadyExportDialog</name>
+    <message>
+        <source>印刷用に書き出し</source>
+        <translation>Export for Print</translation>
+    </message>
+    <message>
+        <source>プリンタの解像度(&amp;D)</source>
+        <translation>Printer resolution (&amp;D)</translation>
+    </message>
+    <message>
+        <source>レンズの方向(&amp;N)</source>
+        <translation>Lens directio&amp;n</translation>
+    </message>
+    <message>
+        <source>画像の順序を逆にする(&amp;R)</source>
+        <translation>&amp;Reverse the frame order</translation>
+    </message>
+    <message>
+        <source>位相(&amp;H)</source>
+        <translation>P&amp;hase</translation>
+    </message>
+    <message>
+        <source>レンズ</source>
+        <translation>lens</translation>
+    </message>
+    <message>
+        <source>左右反転(&amp;M)</source>
+        <translation>&amp;Mirror left to right</translation>
+    </message>
+    <message>
+        <source>サンプリング(&amp;S)</source>
+        <translation>&amp;Sampling</translation>
+    </message>
+    <message>
+        <source>最近傍</source>
+        <translation>Nearest</translation>
+    </message>
+    <message>
+        <source>平均</source>
+        <translation>Blend</translation>
+    </message>
+    <message>
+        <source>余白とトンボ(&amp;A)</source>
+        <translation>M&amp;argin with marks</translation>
+    </message>
+    <message>
+        <source>テスト用に一部だけ書き出す(&amp;T)</source>
+        <translation>Only a &amp;test piece of the print</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>上</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>出力ファイル(&amp;O)</source>
+        <translation>&amp;Output file</translation>
+    </message>
+    <message>
+        <source>参照(&amp;F)...</source>
+        <translation>Browse (&amp;F)...</translation>
+    </message>
+    <message>
+        <source>プロファイルを読み込む(&amp;P)...</source>
+        <translation>Load &amp;profile...</translation>
+    </message>
+    <message>
+        <source>プロファイルを保存(&amp;V)...</source>
+        <translation>Sa&amp;ve profile...</translation>
+    </message>
+    <message>
+        <source>印刷(&amp;I)...</source>
+        <translation>Pr&amp;int...</translation>
+    </message>
+    <message>
+        <source>書き出し(&amp;E)</source>
+        <translation>&amp;Export</translation>
+    </message>
+    <message>
+        <source>出力: %1 x %2 ドット (%3 x %4 dpi、1 ドット = %5 x %6 mm)
+レンズあたり %7 ドット</source>
+        <translation>Output: %1 x %2 dots (%3 x %4 dpi, 1 dot = %5 x %6 mm)
+%7 dots per lens</translation>
+    </message>
+    <message>
+        <source>警告: レンズあたりのドット数 %1 (%2 dpi、%3 LPI) が画像の枚数 %4 より少ないため、表示されない画像があります。このピッチと解像度で表示できるのは最大 %5 枚です。</source>
+        <translation>Warning: %1 dots under each lens (%2 dpi, %3 LPI) are fewer than the %4 frames: some frames cannot show; this pitch and resolution carry at most %5 frames.</translation>
+    </message>
+    <message>
+        <source>画像の大きさが揃っていません。小さい画像は最大の大きさ (%1 x %2 ピクセル) の白地の左上に置かれます。</source>
+        <translation>The frames differ in size: each smaller frame is laid on white at the top left of the largest size (%1 x %2 pixels).</translation>
+    </message>
+    <message>
+        <source>書き出す画像がありません。合成パネルで画像を開いてください。</source>
+        <translation>There are no frames to export. Open the frames in the composition panel.</translation>
+    </message>
+    <message>
+        <source>プリンタの解像度は 1 から 9600 の整数、または 1440 x 720 のように 2 つで入力してください。</source>
+        <translation>Enter the printer resolution as a whole number from 1 to 9600, or two as 1440 x 720.</translation>
+    </message>
+    <message>
+        <source>レンズピッチは 0 より大きく 1000 以下の数値で入力してください。</source>
+        <translation>Enter the lens pitch as a number above 0, at most 1000.</translation>
+    </message>
+    <message>
+        <source>仕上がり幅と仕上がり高は 0 より大きい数値で入力してください (一方は空欄にできます)。</source>
+        <translation>Enter the print width and height as numbers above 0 (one of them may be left empty).</translation>
+    </message>
+    <message>
+        <source>位相は 0 以上 1 未満の数値で入力してください。</source>
+        <translation>Enter the phase as a number from 0 to below 1.</translation>
+    </message>
+    <message>
+        <source>余白は 0、または 3 mm 以上で入力してください。</source>
+        <translation>Enter the margin as 0, or 3 mm or more.</translation>
+    </message>
+    <message>
+        <source>塗り足しは 0 以上、余白から 3 mm を引いた長さ以下で入力してください。</source>
+        <translation>Enter the bleed as 0 or more, at most the margin less 3 mm.</translation>
+    </message>
+    <message>
+        <source>テスト範囲は、左と上を 0 以上、幅と高さを 0 より大きい数値で入力してください。</source>
+        <translation>Enter the test piece with its left and top 0 or more and its width and height above 0.</translation>
+    </message>
+    <message>
+        <source>出力ファイルを指定してください。</source>
+        <translation>Enter the output file.</translation>
+    </message>
+    <message>
+        <source>出力ファイルの拡張子 (.tif、.png、.jpg、.bmp) から形式が決まります。</source>
+        <translation>The output file&apos;s extension (.tif, .png, .jpg, .bmp) sets its format.</translation>
+    </message>
+    <message>
+        <source>印刷の大きさが 1 ドット未満か、1 辺 %1 ドットを超えます。</source>
+        <translation>The print is less than one dot, or more than %1 dots, on a side.</translation>
+    </message>
+    <message>
+        <source>テスト範囲が %1 x %2 ドットの印刷の中に収まっていないか、1 ドット未満です。</source>
+        <translation>The test piece is not within the print of %1 x %2 dots, or is under one dot.</translation>
+    </message>
+    <message>
+        <source>余白を含めた印刷が 1 辺 %1 ドットを超えます。</source>
+        <translation>The print and its margin are more than %1 dots on a side.</translation>
+    </message>
+    <message>
+        <source>%1 ファイルには %2 x %3 ドットを保存できません: %4</source>
+        <translation>A %1 file cannot hold %2 x %3 dots: %4</translation>
+    </message>
+    <message>
+        <source>書き出せません。
+</source>
+        <translation>Cannot export.
+</translation>
+    </message>
+    <message>
+        <source>画像 %1 を読み込めません: %2</source>
+        <translation>The frame %1 cannot be loaded: %2</translation>
+    </message>
+    <message>
+        <source>メモリが足りないため書き出せません。</source>
+        <translation>Cannot export: out of memory.</translation>
+    </message>
+    <message>
+        <source>書き出しました: %1
+%2 x %3 ドット、%4 x %5 dpi</source>
+        <translation>Exported: %1
+%2 x %3 dots, %4 x %5 dpi</translation>
+    </message>
+    <message>
+        <source>印刷用の画像を書き出しています...</source>
+        <translation>Exporting the print-ready image...</translation>
+    </message>
+    <message>
+        <source>印刷用の画像 (%1 x %2 ドット) は大きすぎて印刷できません。テスト範囲で一部ずつ印刷してください。</source>
+        <translation>The print-ready image (%1 x %2 dots) is too large to print. Print it in test pieces.</translation>
+    </message>
+    <message>
+        <source>印刷できませんでした。
+</source>
+        <translation>Cannot print.
+</translation>
+    </message>
+    <message>
+        <source>JPEG の品質(&amp;Q)</source>
+        <translation>JPEG &amp;quality</translation>
+    </message>
+    <message>
+        <source>JPEG の品質は 1 から 100 の整数で入力してください。</source>
+        <translation>Enter the JPEG quality as a whole number from 1 to 100.</translation>
     </message>
 </context>
 <context>
@@ -687,6 +886,10 @@ Do you want to replace it?</translation>
     <message>
         <source>English</source>
         <translation>English</translation>
+    </message>
+    <message>
+        <source>印刷用に書き出し(&amp;E)...</source>
+        <translation>&amp;Export for print...</translation>
     </message>
     <message>
         <source>ピッチチャート(&amp;P)...</source>
@@ -1010,6 +1213,12 @@ Japanese</translation>
 英語</source>
         <translation>Show the application in English from the next start
 English</translation>
+    </message>
+    <message>
+        <source>プリンタの解像度で印刷用の画像を書き出す
+印刷用に書き出し</source>
+        <translation>Write the print-ready image at the printer&apos;s resolution
+Export for print</translation>
     </message>
     <message>
         <source>レンズシートの本当のピッチを探すチャートを保存または印刷

@@ -25,6 +25,8 @@
 #include "dialogs/lens_preview_dialog.h"
 #include "dialogs/order_chart_dialog.h"
 #include "dialogs/pitch_chart_dialog.h"
+#include "dialogs/print_ready_export_dialog.h"
+#include "dialogs/qt_resources.h"
 #include "dialogs/size_calculator_dialog.h"
 #include "tests/support/scripted_ui.h"
 #include "view/tavelin_view.h"
@@ -93,7 +95,9 @@ void CollectWidget(const QString& where, const QWidget* widget, QStringList& fou
 // Labels whose text is wider than the label: the fixed layouts were drawn for the Japanese texts.
 void CollectClipped(const QString& where, const QWidget* widget, QStringList& found) {
     for (const QLabel* label : widget->findChildren<QLabel*>()) {
-        if (label->text().isEmpty() || label->objectName().startsWith(QLatin1String("ID_"))) {
+        // A label that wraps its lines is laid out by its text, not clipped by it.
+        if (label->text().isEmpty() || label->objectName().startsWith(QLatin1String("ID_")) ||
+            label->wordWrap()) {
             continue;
         }
         QString shown = label->text();
@@ -152,6 +156,9 @@ class TestEnglish : public QObject {
         CollectClipped(QStringLiteral("calculator"), &calculator, found);
         CAboutDialog about(frame);
         CollectWidget(QStringLiteral("about"), &about, found);
+        CPrintReadyExportDialog exportDialog(frame, frame->GetActiveView()->GetDocument(), {});
+        CollectWidget(QStringLiteral("export"), &exportDialog, found);
+        CollectClipped(QStringLiteral("export"), &exportDialog, found);
         // The calibration charts, with a read-out and with a refusal.
         CPitchChartDialog pitchChart(frame);
         CollectWidget(QStringLiteral("pitch chart"), &pitchChart, found);
@@ -172,6 +179,8 @@ class TestEnglish : public QObject {
         QCOMPARE(frame->statusBar()->currentMessage(), QStringLiteral("Ready"));
         QCOMPARE(frame->FindCommandAction(ID_FILE_SAVE)->statusTip(),
                  QStringLiteral("Save the active file"));
+        // The progress dialog's texts, which no window holds until long work runs.
+        QCOMPARE(UiText(txt::kCancelButton), QStringLiteral("Cancel"));
     }
 
     void messagesAndFileDialogsAreEnglish() {
@@ -182,6 +191,10 @@ class TestEnglish : public QObject {
         frame->FindCommandAction(ID_FILE_SAVE_JOB)->trigger();
         frame->GetActiveView()
             ->m_pCompositionPanel->findChild<QAbstractButton*>(QString::number(dlg::kOpen))
+            ->click();
+        // The panel's export button with no frames to export.
+        frame->GetActiveView()
+            ->m_pCompositionPanel->findChild<QAbstractButton*>(QString::number(dlg::kPanelExport))
             ->click();
         QVERIFY(!ui.boxes.isEmpty());
         QVERIFY(ui.dialogs.size() >= 3);

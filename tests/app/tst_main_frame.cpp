@@ -124,6 +124,7 @@ class TestMainFrame : public QObject {
               {"", ""},
               {"ID_FILE_OPEN_JOB", "ジョブを開く(&J)..."},
               {"ID_FILE_SAVE_JOB", "ジョブを保存(&B)..."},
+              {"ID_FILE_EXPORT_PRINT_READY", "印刷用に書き出し(&E)..."},
               {"", ""},
               {"ID_FILE_PRINT", "印刷(&P)...\tCtrl+P"},
               {"ID_FILE_PRINT_PREVIEW", "印刷ﾌﾟﾚﾋﾞｭｰ(&V)"},

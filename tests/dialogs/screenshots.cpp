@@ -1,7 +1,8 @@
 // Renders the composition panel (with three small sources loaded), the size calculator (with
 // one conversion done), the two calibration chart dialogs (the calibration round's coarse
-// pitch chart and an order chart) and the lens-effect preview to PNG files, for the
-// documentation. Run with QT_QPA_PLATFORM=offscreen:
+// pitch chart and an order chart), the lens-effect preview and the print-ready export dialog (a
+// profile's values typed in) to PNG files, for the documentation. Run with
+// QT_QPA_PLATFORM=offscreen:
 //   dialogs_screenshots OUTPUT_DIR
 #include <QApplication>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include "dialogs/lens_preview_dialog.h"
 #include "dialogs/order_chart_dialog.h"
 #include "dialogs/pitch_chart_dialog.h"
+#include "dialogs/print_ready_export_dialog.h"
 #include "dialogs/size_calculator_dialog.h"
 #include "document/tavelin_doc.h"
 #include "tests/support/scripted_ui.h"
@@ -160,6 +162,18 @@ int main(int argc, char** argv) {
     ok = preview.Rebuild() && ok;
     preview.findChild<QSlider*>(QString::number(dlg::kPreviewPosition))->setValue(300);
     ok = Save(&preview, out.filePath(QStringLiteral("screenshot-lens-preview.png"))) && ok;
+
+    // The export dialog with a measured sheet's profile, under the same fresh settings.
+    printready::JobExport measured;
+    measured.lens.lpi = 59.8734;
+    measured.lens.dpiX = 720;
+    measured.lens.dpiY = 720;
+    measured.lens.phase = 0.25;
+    measured.lens.margin = printready::ProfileLength{8.0, "mm"};
+    measured.lens.bleed = printready::ProfileLength{2.0, "mm"};
+    measured.output = "/home/user/prints/final.tif";
+    CPrintReadyExportDialog exportDialog(nullptr, &doc, measured);
+    ok = Save(&exportDialog, out.filePath(QStringLiteral("screenshot-export.png"))) && ok;
 
     SetUi(nullptr);
     return ok ? 0 : 1;

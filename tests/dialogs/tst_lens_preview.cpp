@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "dialogs/lens_preview_dialog.h"
+#include "dialogs/print_ready_export_dialog.h"
 #include "dialogs/qt_resources.h"
 #include "document/tavelin_doc.h"
 #include "tests/support/controls.h"
@@ -262,7 +263,7 @@ class LensPreviewTest : public QObject {
                         QStringLiteral("lpi = 60.1234\ndpi = 1440x720\nphase = 0.125\n"
                                        "reverse = true\n"));
         stored.endGroup();
-        s = PreviewSettingsOf(*m_doc, RememberedPreviewExport(stored));
+        s = PreviewSettingsOf(*m_doc, RememberedExport(stored));
         QCOMPARE(s.lpi, 60.1234);
         QCOMPARE(s.dpiX, 1440);
         QCOMPARE(s.dpiY, 720);
@@ -272,14 +273,14 @@ class LensPreviewTest : public QObject {
         QCOMPARE(s.printWidth, std::int64_t{5669});  // the panel's 100 mm at 1440 dpi
         QCOMPARE(s.printHeight, std::int64_t{2126});
         // With a finished size of its own (a job's), the other side follows the frames.
-        printready::JobExport withSize = RememberedPreviewExport(stored);
+        printready::JobExport withSize = RememberedExport(stored);
         withSize.width = printready::ProfileLength{4.0, "in"};
         s = PreviewSettingsOf(*m_doc, withSize);
         QCOMPARE(s.printWidth, std::int64_t{5760});
         QCOMPARE(s.printHeight, std::int64_t{2160});  // 3 inches, as the 40 x 30 frames go
         // A damaged entry is not half taken.
         stored.setValue(QStringLiteral("export/profile"), QStringLiteral("phase = 0.5\nlpi = x\n"));
-        QVERIFY(!RememberedPreviewExport(stored).lens.phase);
+        QVERIFY(!RememberedExport(stored).lens.phase);
 
         // The fields show the values to their full precision.
         CLensPreviewDialog dialog(nullptr, *m_doc, s);

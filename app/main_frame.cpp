@@ -278,7 +278,8 @@ void CMainFrame::OnCreateClient() {
         }
     });
     m_charts = std::make_unique<CChartCommands>(this);
-    m_lensPreview = std::make_unique<CLensPreviewCommands>(this, m_pDocument);
+    m_lensPreview = std::make_unique<CLensPreviewCommands>(
+        this, m_pDocument, [this] { return m_jobs->ExportStart(); });
 }
 
 const std::vector<Command<CMainFrame>>& CMainFrame::Commands() {

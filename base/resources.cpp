@@ -425,6 +425,8 @@ const char* const kExportLoadProfile =
 const char* const kExportSaveProfile =
     TAVELIN_TR_NOOP("CPrintReadyExportDialog", "プロファイルを保存(&V)...");
 const char* const kExportPrint = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "印刷(&I)...");
+const char* const kExportPreview =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "レンズ効果プレビュー(&L)...");
 const char* const kExportRun = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "書き出し(&E)");
 const char* const kExportReadout = TAVELIN_TR_NOOP(
     "CPrintReadyExportDialog",

@@ -182,6 +182,7 @@ constexpr int kExportRun = 1130;
 constexpr int kExportClose = 1131;
 constexpr int kExportCompression = 1132;  // TIFF: none, deflate, LZW
 constexpr int kExportQuality = 1133;      // JPEG: 1 to 100
+constexpr int kExportPreview = 1134;      // the lens-effect preview of these settings
 // Calibration charts: what both chart dialogs share, then each one's own fields.
 constexpr int kPitchChartDialog = 1200;
 constexpr int kOrderChartDialog = 1201;
@@ -324,6 +325,7 @@ extern const char* const kExportBrowse;
 extern const char* const kExportLoadProfile;
 extern const char* const kExportSaveProfile;
 extern const char* const kExportPrint;
+extern const char* const kExportPreview;
 extern const char* const kExportRun;
 extern const char* const kExportReadout;   // %1 x %2 dots, %3 x %4 dpi, %5 x %6 mm, %7 per lens
 extern const char* const kExportWarning;   // %1 dots, %2 dpi, %3 LPI, %4 frames, %5 at most

@@ -114,6 +114,13 @@ bool CJobCommands::HasFrames() const {
     return !m_pDoc->m_sources.empty();
 }
 
+printready::JobExport CJobCommands::ExportStart() const {
+    QSettings settings;
+    printready::JobExport start = m_export;
+    FillMissingExport(start, RememberedExport(settings));
+    return start;
+}
+
 void CJobCommands::OnFileExportPrintReady() {
     // The panel's button reaches here whether or not the menu item is enabled.
     if (!HasFrames()) {
@@ -121,10 +128,7 @@ void CJobCommands::OnFileExportPrintReady() {
                         UiServices::Icon::Warning);
         return;
     }
-    QSettings settings;
-    printready::JobExport start = m_export;
-    FillMissingExport(start, RememberedExport(settings));
-    CPrintReadyExportDialog dialog(m_owner, m_pDoc, start);
+    CPrintReadyExportDialog dialog(m_owner, m_pDoc, ExportStart());
     const printready::JobExport shown = dialog.ReadForm().saved;
     dialog.exec();
     const printready::JobExport left = dialog.ReadForm().saved;
@@ -132,6 +136,7 @@ void CJobCommands::OnFileExportPrintReady() {
     if (!SameExport(left, shown)) {
         m_export = left;
     }
+    QSettings settings;
     RememberExport(settings, left);
 }
 

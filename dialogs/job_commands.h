@@ -56,6 +56,9 @@ class CJobCommands : public CommandTable<CJobCommands> {
 
     const std::string& JobPath() const { return m_path; }
     const printready::JobExport& ExportSettings() const { return m_export; }
+    // The settings the export starts from: the job's, and the remembered ones for the keys the
+    // job leaves out.
+    printready::JobExport ExportStart() const;
 
   private:
     QWidget* m_owner;

@@ -454,8 +454,9 @@ void CLensPreviewDialog::OnTick() {
     m_position->setValue(next);
 }
 
-CLensPreviewCommands::CLensPreviewCommands(QWidget* owner, const CTavelinDoc* doc)
-    : m_owner(owner), m_pDoc(doc) {}
+CLensPreviewCommands::CLensPreviewCommands(QWidget* owner, const CTavelinDoc* doc,
+                                           std::function<printready::JobExport()> start)
+    : m_owner(owner), m_pDoc(doc), m_start(std::move(start)) {}
 
 const std::vector<Command<CLensPreviewCommands>>& CLensPreviewCommands::Commands() {
     static const std::vector<Command<CLensPreviewCommands>> table = {
@@ -470,7 +471,9 @@ void CLensPreviewCommands::OnToolsLensPreview() {
         m_dialog->activateWindow();
         return;
     }
-    m_dialog = new CLensPreviewDialog(m_owner, *m_pDoc);
+    m_dialog = m_start
+                   ? new CLensPreviewDialog(m_owner, *m_pDoc, PreviewSettingsOf(*m_pDoc, m_start()))
+                   : new CLensPreviewDialog(m_owner, *m_pDoc);
     m_dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_dialog->show();
 }

@@ -119,7 +119,10 @@ class CLensPreviewDialog : public QDialog {
 // at a time (a second command brings the open one forward).
 class CLensPreviewCommands : public CommandTable<CLensPreviewCommands> {
   public:
-    CLensPreviewCommands(QWidget* owner, const CTavelinDoc* doc);
+    // `start` gives the export settings the preview starts from (a job's, else the remembered
+    // ones); without it, the remembered ones.
+    CLensPreviewCommands(QWidget* owner, const CTavelinDoc* doc,
+                         std::function<printready::JobExport()> start = {});
     static const std::vector<Command<CLensPreviewCommands>>& Commands();
     void OnToolsLensPreview();
     CLensPreviewDialog* OpenDialog() const { return m_dialog; }
@@ -127,5 +130,6 @@ class CLensPreviewCommands : public CommandTable<CLensPreviewCommands> {
   private:
     QWidget* m_owner;
     const CTavelinDoc* m_pDoc;
+    std::function<printready::JobExport()> m_start;
     QPointer<CLensPreviewDialog> m_dialog;
 };

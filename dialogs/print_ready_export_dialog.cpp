@@ -1,4 +1,5 @@
 #include "dialogs/print_ready_export_dialog.h"
+#include "dialogs/lens_preview_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -350,6 +351,7 @@ void CPrintReadyExportDialog::BuildControls() {
     QPushButton* load = button(txt::kExportLoadProfile, dlg::kExportLoadProfile);
     QPushButton* save = button(txt::kExportSaveProfile, dlg::kExportSaveProfile);
     buttons->addStretch();
+    QPushButton* preview = button(txt::kExportPreview, dlg::kExportPreview);
     QPushButton* print = button(txt::kExportPrint, dlg::kExportPrint);
     QPushButton* run = button(txt::kExportRun, dlg::kExportRun);
     QPushButton* close = button(txt::kCalculatorCloseButton, dlg::kExportClose);
@@ -358,6 +360,7 @@ void CPrintReadyExportDialog::BuildControls() {
 
     connect(load, &QPushButton::clicked, this, &CPrintReadyExportDialog::OnLoadProfile);
     connect(save, &QPushButton::clicked, this, &CPrintReadyExportDialog::OnSaveProfile);
+    connect(preview, &QPushButton::clicked, this, &CPrintReadyExportDialog::OnPreview);
     connect(print, &QPushButton::clicked, this, &CPrintReadyExportDialog::OnPrint);
     connect(run, &QPushButton::clicked, this, &CPrintReadyExportDialog::OnExport);
     connect(close, &QPushButton::clicked, this, &CPrintReadyExportDialog::reject);
@@ -749,6 +752,19 @@ bool CPrintReadyExportDialog::PrintTo(QPrinter& printer) {
 
 void CPrintReadyExportDialog::OnExport() {
     RunExport();
+}
+
+void CPrintReadyExportDialog::OnPreview() {
+    // The preview shows the whole print of these settings: a test crop and the margin do not
+    // change what its lenses show.
+    ExportForm form = ReadForm();
+    form.request.crop.reset();
+    printready::ExportPlan plan;
+    if (!Plan(form, plan)) {
+        return;
+    }
+    CLensPreviewDialog preview(this, *m_pDoc, plan.settings);
+    preview.exec();
 }
 
 void CPrintReadyExportDialog::OnPrint() {

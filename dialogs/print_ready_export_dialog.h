@@ -74,6 +74,8 @@ class CPrintReadyExportDialog : public QDialog {
   public slots:
     void OnExport();
     void OnPrint();
+    // "レンズ効果プレビュー...": what the print of these settings shows through its lenses.
+    void OnPreview();
     void OnBrowse();
     void OnLoadProfile();
     void OnSaveProfile();

@@ -665,6 +665,10 @@ lens (&amp;F)</translation>
         <source>JPEG の品質は 1 から 100 の整数で入力してください。</source>
         <translation>Enter the JPEG quality as a whole number from 1 to 100.</translation>
     </message>
+    <message>
+        <source>レンズ効果プレビュー(&amp;L)...</source>
+        <translation>&amp;Lens-Effect Preview...</translation>
+    </message>
 </context>
 <context>
     <name>CSizeCalculatorDialog</name>

@@ -29,6 +29,7 @@
 #include "dialogs/composition_panel.h"
 #include "dialogs/dialog_support.h"
 #include "dialogs/job_commands.h"
+#include "dialogs/lens_preview_dialog.h"
 #include "dialogs/print_ready_export_dialog.h"
 #include "document/tavelin_doc.h"
 #include "printready/dib_frame_source.h"
@@ -138,6 +139,7 @@ class PrintReadyExportTest : public QObject {
     void printThatCannotBeMadeIsRefused();
     void printsAtTrueSizeDotForDot();
     void commandCarriesSettingsIntoTheJobAndTheNextRun();
+    void previewStartsFromTheDialogsAndTheJobsSettings();
 
   private:
     QString Path(const QString& name) const { return m_dir->filePath(name); }
@@ -918,6 +920,60 @@ void PrintReadyExportTest::commandCarriesSettingsIntoTheJobAndTheNextRun() {
     QSignalSpy asked(&panel, &CCompositionPanel::exportRequested);
     Control<QPushButton>(&panel, dlg::kPanelExport)->click();
     QCOMPARE(asked.count(), 1);
+}
+
+// The lens-effect preview shows the print being set up: from the dialog's button, the settings
+// typed there; from the Tools menu, the job's export settings over the remembered ones.
+void PrintReadyExportTest::previewStartsFromTheDialogsAndTheJobsSettings() {
+    AddFrames(3, 12, 8);
+    m_doc->m_settings.lensPitch = 60.0;
+    Open();
+    TypeSmallPrint(Path(QStringLiteral("p.tif")));
+    Type(dlg::kExportLpi, QStringLiteral("37.1234"));
+    TypeDpi(QStringLiteral("600 x 300"));
+    Type(dlg::kExportPhase, QStringLiteral("0.125"));
+    QString pitch, resolution, phase;
+    QTimer::singleShot(0, [&] {
+        QWidget* preview = QApplication::activeModalWidget();
+        QVERIFY(qobject_cast<CLensPreviewDialog*>(preview) != nullptr);
+        pitch = Control<QLineEdit>(preview, dlg::kPreviewLensPitch)->text();
+        resolution = Control<QComboBox>(preview, dlg::kPreviewResolution)->currentText();
+        phase = Control<QLineEdit>(preview, dlg::kPreviewPhase)->text();
+        preview->close();
+    });
+    C<QPushButton>(dlg::kExportPreview)->click();
+    QCOMPARE(pitch, QStringLiteral("37.1234"));
+    QCOMPARE(resolution, QStringLiteral("600 x 300"));
+    QCOMPARE(phase, QStringLiteral("0.125"));
+
+    // Settings that do not read open no preview: the dialog says why instead.
+    Type(dlg::kExportLpi, QStringLiteral("abc"));
+    const int boxes = static_cast<int>(m_ui.boxes.size());
+    C<QPushButton>(dlg::kExportPreview)->click();
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QCOMPARE(static_cast<int>(m_ui.boxes.size()), boxes + 1);
+
+    QWidget owner;
+    CJobCommands jobs(&owner, m_doc.get(), {});
+    printready::JobExport remembered;
+    remembered.lens.lpi = 50.0;
+    remembered.lens.phase = 0.5;
+    QSettings settings;
+    RememberExport(settings, remembered);
+    printready::Job job = JobOfDocument(*m_doc, {});
+    job.exportSettings.lens.lpi = 55.4321;
+    const QString jobPath = Path(QStringLiteral("j.tavelin"));
+    std::string error;
+    QVERIFY(printready::SaveJob(PathBytes(jobPath), job, error));
+    QVERIFY(jobs.OpenJob(PathBytes(jobPath)));
+    CLensPreviewCommands tools(&owner, m_doc.get(), [&jobs] { return jobs.ExportStart(); });
+    QVERIFY(tools.OnCommand(ID_TOOLS_LENS_PREVIEW));
+    QVERIFY(tools.OpenDialog() != nullptr);
+    QCOMPARE(Control<QLineEdit>(tools.OpenDialog(), dlg::kPreviewLensPitch)->text(),
+             QStringLiteral("55.4321"));
+    QCOMPARE(Control<QLineEdit>(tools.OpenDialog(), dlg::kPreviewPhase)->text(),
+             QStringLiteral("0.5"));
+    tools.OpenDialog()->close();
 }
 
 QTEST_MAIN(PrintReadyExportTest)

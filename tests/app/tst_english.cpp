@@ -28,6 +28,7 @@
 #include "dialogs/print_ready_export_dialog.h"
 #include "dialogs/qt_resources.h"
 #include "dialogs/size_calculator_dialog.h"
+#include "tests/support/private_settings.h"
 #include "tests/support/scripted_ui.h"
 #include "view/tavelin_view.h"
 
@@ -120,8 +121,7 @@ class TestEnglish : public QObject {
     void initTestCase() {
         // The language choice is stored in the settings: keep them away from the user's.
         QVERIFY(settingsDir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+        fixtures::KeepSettingsIn(settingsDir.path());
     }
 
     void init() {

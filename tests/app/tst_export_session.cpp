@@ -23,6 +23,7 @@
 #include "document/tavelin_doc.h"
 #include "printready/open_frame_source.h"
 #include "tests/support/controls.h"
+#include "tests/support/private_settings.h"
 #include "tests/support/scripted_ui.h"
 #include "view/tavelin_view.h"
 
@@ -40,8 +41,7 @@ class TestExportSession : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+        fixtures::KeepSettingsIn(m_dir.path());
         qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
     }
 

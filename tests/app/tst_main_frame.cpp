@@ -14,8 +14,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
@@ -39,6 +37,7 @@
 #include "document/tavelin_doc.h"
 #include "tests/support/controls.h"
 #include "tests/support/print_dialog.h"
+#include "tests/support/private_settings.h"
 #include "tests/support/scripted_ui.h"
 #include "view/tavelin_view.h"
 
@@ -92,6 +91,13 @@ class TestMainFrame : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() {
+        // The window and its dialogs read and remember settings (language, chart fields, the
+        // export's lens): a folder of the test's own, so that the user's do not change results.
+        QVERIFY(settingsDir.isValid());
+        fixtures::KeepSettingsIn(settingsDir.path());
+    }
+
     void init() {
         ui = ScriptedUi();
         app = std::make_unique<CTavelinApp>(&ui);
@@ -806,10 +812,7 @@ class TestMainFrame : public QObject {
     }
 
     void chartsOpenModallyFromTheToolsMenu() {
-        // Both items reach their dialog through the window's route, with no frame open. The
-        // dialogs remember their fields: in a folder of the test's own while it runs.
-        QTemporaryDir settingsDir;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        // Both items reach their dialog through the window's route, with no frame open.
         const std::pair<int, int> charts[] = {{ID_TOOLS_PITCH_CHART, dlg::kPitchChartDialog},
                                               {ID_TOOLS_ORDER_CHART, dlg::kOrderChartDialog}};
         for (const auto& [command, dialogId] : charts) {
@@ -829,8 +832,6 @@ class TestMainFrame : public QObject {
             QCOMPARE(opened, QString::number(dialogId));
             QCOMPARE(parent, static_cast<QWidget*>(frame));
         }
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     }
 
     void lensPreviewOpensFromTheToolsMenuOverTheDocument() {
@@ -993,6 +994,7 @@ class TestMainFrame : public QObject {
         }
     }
 
+    QTemporaryDir settingsDir;
     ScriptedUi ui;
     std::unique_ptr<CTavelinApp> app;
     CMainFrame* frame = nullptr;

@@ -30,6 +30,7 @@
 #include "dialogs/true_size_print.h"
 #include "tests/support/controls.h"
 #include "tests/support/print_dialog.h"
+#include "tests/support/private_settings.h"
 #include "tests/support/scripted_ui.h"
 
 namespace {
@@ -129,8 +130,7 @@ class ChartDialogsTest : public QObject {
     void initTestCase() {
         // The dialogs remember their fields in the settings: keep them away from the user's.
         QVERIFY(settingsDir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+        fixtures::KeepSettingsIn(settingsDir.path());
         SetUi(&ui);
     }
 

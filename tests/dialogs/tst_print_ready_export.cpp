@@ -37,6 +37,7 @@
 #include "tests/support/bmp_builder.h"
 #include "tests/support/controls.h"
 #include "tests/support/print_dialog.h"
+#include "tests/support/private_settings.h"
 #include "tests/support/scripted_ui.h"
 
 namespace {
@@ -175,8 +176,7 @@ class PrintReadyExportTest : public QObject {
 void PrintReadyExportTest::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Path(QStringLiteral("cfg")));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Path(QStringLiteral("cfg")));
+    fixtures::KeepSettingsIn(Path(QStringLiteral("cfg")));
     m_ui = ScriptedUi();
     SetUi(&m_ui);
     m_doc = std::make_unique<CTavelinDoc>();

@@ -140,12 +140,7 @@ void CChartDialog::AddCommonFields() {
 }
 
 CChartDialog::~CChartDialog() {
-    // The fields outlive this part of the dialog: hiding them as they go may still change a list
-    // (an editable list takes its text back on losing the focus), which must not reach the
-    // read-out of a dialog half destroyed.
-    for (QObject* child : findChildren<QObject*>()) {
-        disconnect(child, nullptr, this, nullptr);
-    }
+    dlg::DisconnectChildren(this);
 }
 
 QLineEdit* CChartDialog::AddEdit(QGridLayout* grid, int id, const char* label, const char* unit) {

@@ -167,6 +167,12 @@ QValidator::State TypingLimitValidator::validate(QString& input, int&) const {
     return Acceptable;
 }
 
+void DisconnectChildren(QObject* dialog) {
+    for (QObject* child : dialog->findChildren<QObject*>()) {
+        QObject::disconnect(child, nullptr, dialog, nullptr);
+    }
+}
+
 bool ComposeUnderWaitCursor(UiServices& ui, QWidget* owner, const std::function<bool()>& step) {
     ui.BeginWaitCursor();
     struct EndWait {

@@ -95,6 +95,12 @@ class TypingLimitValidator : public QValidator {
     int currentLength_ = 0;
 };
 
+// Cuts every signal from the dialog's children to the dialog itself. A dialog's destructor calls
+// it first: its fields outlive that part of the dialog, and hiding them as they go may still
+// change one (an editable list takes its text back on losing the focus), which must not reach a
+// slot of a dialog half destroyed.
+void DisconnectChildren(QObject* dialog);
+
 // Runs one composition step under the wait cursor. The cursor is ended on every path; an
 // exception out of the step counts as a failure. A failure shows the warning "仕上がりイメージの
 // 合成に失敗しました。" while the cursor is still up. Returns the step's

@@ -190,7 +190,10 @@ CLensPreviewDialog::CLensPreviewDialog(QWidget* parent, const CTavelinDoc& doc,
     QTimer::singleShot(0, this, [this] { Rebuild(); });
 }
 
-CLensPreviewDialog::~CLensPreviewDialog() = default;
+CLensPreviewDialog::~CLensPreviewDialog() {
+    m_timer.stop();
+    dlg::DisconnectChildren(this);
+}
 
 void CLensPreviewDialog::BuildControls() {
     auto* layout = new QVBoxLayout(this);

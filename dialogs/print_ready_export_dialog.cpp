@@ -226,6 +226,10 @@ CPrintReadyExportDialog::CPrintReadyExportDialog(QWidget* owner, CTavelinDoc* do
     adjustSize();
 }
 
+CPrintReadyExportDialog::~CPrintReadyExportDialog() {
+    dlg::DisconnectChildren(this);
+}
+
 void CPrintReadyExportDialog::done(int result) {
     QSettings remembered;
     remembered.beginGroup(QStringLiteral("export"));

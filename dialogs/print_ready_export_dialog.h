@@ -53,6 +53,7 @@ class CPrintReadyExportDialog : public QDialog {
   public:
     // Starts from `start`: the keys it holds, the others from the document's panel settings.
     CPrintReadyExportDialog(QWidget* owner, CTavelinDoc* doc, const printready::JobExport& start);
+    ~CPrintReadyExportDialog() override;
 
     // The fields as they read now; a field that does not read leaves its key out of `saved`.
     ExportForm ReadForm() const;

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
@@ -433,20 +432,9 @@ void CChartDialog::OnSave() {
         chosen.filterIndex <= 4) {
         path += QString::fromLatin1(kFilterExtensions[chosen.filterIndex - 1]);
     }
-    if (MayReplace(path)) {
+    if (dlg::MayReplace(this, path)) {
         SaveChart(path);
     }
-}
-
-bool CChartDialog::MayReplace(const QString& path) {
-    // Asked about the name that is written, extension included.
-    const QFileInfo target(path);
-    if (!target.exists() && !target.isSymLink()) {
-        return true;
-    }
-    const QString question = target.fileName() + UiText(txt::kAlreadyExists);
-    return Ui().MessageBox(this, question, AppCaption(), UiServices::Icon::Warning, true) ==
-           UiServices::Button::Yes;
 }
 
 bool CChartDialog::PrintChart(QPrinter& printer) {

@@ -102,8 +102,6 @@ class CChartDialog : public QDialog {
     void Refuse(const std::string& why);
     // Plan, or false after saying why not.
     bool PlanOrRefuse(ChartPlan& plan);
-    // Asks before a file at `path` is replaced; true when there is none or the user agreed.
-    bool MayReplace(const QString& path);
     // The edits, lists and check boxes that the read-out follows.
     void WatchFields();
     // Restores the fields from the settings group (call once the fields exist).

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -165,6 +166,15 @@ QValidator::State TypingLimitValidator::validate(QString& input, int&) const {
         }
     }
     return Acceptable;
+}
+
+bool MayReplace(QWidget* owner, const QString& path) {
+    const QFileInfo target(path);
+    if (!target.exists() && !target.isSymLink()) {
+        return true;
+    }
+    return Ui().MessageBox(owner, target.fileName() + UiText(txt::kAlreadyExists), AppCaption(),
+                           UiServices::Icon::Warning, true) == UiServices::Button::Yes;
 }
 
 void DisconnectChildren(QObject* dialog) {

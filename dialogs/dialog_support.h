@@ -95,6 +95,11 @@ class TypingLimitValidator : public QValidator {
     int currentLength_ = 0;
 };
 
+// Whether `path` may be written: true when nothing is there (not even a dangling link), else the
+// user's answer to whether it is replaced, asked about the name that is written, extension
+// included, so that no existing file is replaced without asking.
+bool MayReplace(QWidget* owner, const QString& path);
+
 // Cuts every signal from the dialog's children to the dialog itself. A dialog's destructor calls
 // it first: its fields outlive that part of the dialog, and hiding them as they go may still
 // change one (an editable list takes its text back on losing the focus), which must not reach a

@@ -186,13 +186,8 @@ bool CJobCommands::SaveJobAs() {
     if (chosen.filterIndex == 1 && QFileInfo(path).suffix().isEmpty()) {
         path += QStringLiteral(".tavelin");
     }
-    const QFileInfo target(path);
-    if (target.exists() || target.isSymLink()) {
-        const QString question = target.fileName() + UiText(txt::kAlreadyExists);
-        if (Ui().MessageBox(m_owner, question, AppCaption(), UiServices::Icon::Warning, true) !=
-            UiServices::Button::Yes) {
-            return false;
-        }
+    if (!dlg::MayReplace(m_owner, path)) {
+        return false;
     }
     const printready::Job job = JobOfDocument(*m_pDoc, m_export);
     std::string error;

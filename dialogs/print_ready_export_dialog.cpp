@@ -617,12 +617,8 @@ bool CPrintReadyExportDialog::RunExport() {
     if (!Plan(form, plan)) {
         return false;
     }
-    const QFileInfo target(PathText(output));
-    if (target.exists() || target.isSymLink()) {
-        if (Ui().MessageBox(this, target.fileName() + UiText(txt::kAlreadyExists), AppCaption(),
-                            UiServices::Icon::Warning, true) != UiServices::Button::Yes) {
-            return false;
-        }
+    if (!dlg::MayReplace(this, PathText(output))) {
+        return false;
     }
 
     const std::vector<std::unique_ptr<printready::FrameSource>> frames = FramesOf(*m_pDoc);

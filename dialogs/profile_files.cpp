@@ -86,11 +86,7 @@ bool SaveLensProfileAsked(QWidget* owner, const printready::LensProfile& profile
     if (chosen.filterIndex == 1 && QFileInfo(path).suffix().isEmpty()) {
         path += QStringLiteral(".profile");
     }
-    // Asked about the name that is written, extension included.
-    const QFileInfo target(path);
-    if ((target.exists() || target.isSymLink()) &&
-        Ui().MessageBox(owner, target.fileName() + UiText(txt::kAlreadyExists), AppCaption(),
-                        UiServices::Icon::Warning, true) != UiServices::Button::Yes) {
+    if (!dlg::MayReplace(owner, path)) {
         return false;
     }
     std::string error;

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "dialogs/composition_panel.h"
+#include "dialogs/dialog_support.h"
 #include "dialogs/document_work.h"
 #include "dialogs/qt_resources.h"
 #include "dialogs/size_calculator_dialog.h"
@@ -416,15 +417,8 @@ void CTavelinView::OnFileSaveAs() {
         }
         path += QLatin1Char('.') + QLatin1String(info->extensions[0]);
     }
-    // The question is asked about the name that is written, extension included, so that no
-    // existing file is replaced without asking.
-    const QFileInfo target(path);
-    if (target.exists() || target.isSymLink()) {
-        const QString question = target.fileName() + UiText(txt::kAlreadyExists);
-        if (Ui().MessageBox(this, question, AppCaption(), UiServices::Icon::Warning, true) !=
-            UiServices::Button::Yes) {
-            return;
-        }
+    if (!dlg::MayReplace(this, path)) {
+        return;
     }
     if (dlg::SaveImageInBackground(this, *doc, doc->m_nDisplayIndex, ToNativePath(path), format)) {
         doc->SetPathName(ToNativePath(path));

@@ -40,15 +40,6 @@ printready::Job JobOfDocument(const CTavelinDoc& doc, const printready::JobExpor
     return job;
 }
 
-std::vector<std::string> LoadJobIntoDocument(const printready::Job& job, CTavelinDoc& doc) {
-    std::vector<dlg::LoadedImage> images(job.frames.size());
-    for (std::size_t k = 0; k < images.size(); ++k) {
-        images[k].tried = true;
-        images[k].loaded = CTavelinDoc::LoadSourceSlot(job.frames[k], images[k].slot);
-    }
-    return LoadJobIntoDocument(job, images, doc);
-}
-
 std::vector<std::string> LoadJobIntoDocument(const printready::Job& job,
                                              const std::vector<dlg::LoadedImage>& images,
                                              CTavelinDoc& doc) {

@@ -19,10 +19,9 @@ class QWidget;
 // The job the document holds now, with the print-ready export's settings.
 printready::Job JobOfDocument(const CTavelinDoc& doc, const printready::JobExport& exportSettings);
 
-// Empties the document and loads the job into it: every frame that loads, in order, and the
-// panel's settings. Returns the frames that did not load.
-std::vector<std::string> LoadJobIntoDocument(const printready::Job& job, CTavelinDoc& doc);
-// The same with the frames already read, one entry a frame in the job's order.
+// Empties the document and loads the job into it: the frames already read (one entry a frame, in
+// the job's order; dlg::LoadImagesInBackground reads them) and the panel's settings. Returns the
+// frames that did not load.
 std::vector<std::string> LoadJobIntoDocument(const printready::Job& job,
                                              const std::vector<dlg::LoadedImage>& images,
                                              CTavelinDoc& doc);

@@ -22,6 +22,7 @@
 
 #include "dialogs/dialog_support.h"
 #include "dialogs/document_work.h"
+#include "dialogs/job_commands.h"
 #include "dialogs/ui_services.h"
 #include "document/device_context.h"
 #include "document/tavelin_doc.h"
@@ -382,7 +383,15 @@ void CCompositionPanel::dropEvent(QDropEvent* event) {
     // Opened after the drop has returned, so that the application the files came from is not
     // held while files load or a message waits for an answer.
     QMetaObject::invokeMethod(
-        this, [this, paths] { OpenImageFiles(paths); }, Qt::QueuedConnection);
+        this, [this, paths] { OpenDroppedFiles(paths); }, Qt::QueuedConnection);
+}
+
+void CCompositionPanel::OpenDroppedFiles(const QStringList& paths) {
+    if (paths.size() == 1 && IsJobFileName(paths.first())) {
+        emit jobDropped(paths.first());
+        return;
+    }
+    OpenImageFiles(paths);
 }
 
 void CCompositionPanel::OpenImageFiles(const QStringList& paths) {

@@ -119,6 +119,26 @@ UiServices::Button QtUiServices::MessageBox(QWidget* owner, const QString& text,
     return Button::Ok;
 }
 
+UiServices::Button QtUiServices::AskToSave(QWidget* owner, const QString& text,
+                                           const QString& caption) {
+    QMessageBox box(owner);
+    box.setWindowTitle(caption.isEmpty() ? ApplicationCaption() : caption);
+    box.setText(text);
+    box.setTextFormat(Qt::PlainText);
+    box.setIcon(QMessageBox::Warning);
+    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Save:
+            return Button::Save;
+        case QMessageBox::Discard:
+            return Button::Discard;
+        default:
+            return Button::Cancel;
+    }
+}
+
 void QtUiServices::MessageBeep() {
     QApplication::beep();
 }

@@ -13,6 +13,7 @@ class QtUiServices : public UiServices {
     FileDialogResult GetOpenFileNames(QWidget* owner, const QString& filter) override;
     Button MessageBox(QWidget* owner, const QString& text, const QString& caption, Icon icon,
                       bool yesNo = false) override;
+    Button AskToSave(QWidget* owner, const QString& text, const QString& caption) override;
     void MessageBeep() override;
     void BeginWaitCursor() override;
     void RestoreWaitCursor() override;

@@ -285,7 +285,7 @@ void CTavelinView::dropEvent(QDropEvent* event) {
         m_pCompositionPanel,
         [panel, paths] {
             if (panel) {
-                panel->OpenImageFiles(paths);
+                panel->OpenDroppedFiles(paths);
             }
         },
         Qt::QueuedConnection);

@@ -31,6 +31,8 @@ void AnswerNextModal(QObject* context, std::function<void(QWidget*)> answer) {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(UiServices::Button)
+
 class TestQtUiServices : public QObject {
     Q_OBJECT
 
@@ -107,6 +109,44 @@ class TestQtUiServices : public QObject {
             QCOMPARE(pressed,
                      answer == QMessageBox::Yes ? UiServices::Button::Yes : UiServices::Button::No);
         }
+    }
+
+    // The question before work is lost: Save, Discard and Cancel, Save the default, and Esc
+    // (as the close box) keeps the work.
+    void askToSaveOffersSaveDiscardAndCancel_data() {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<UiServices::Button>("expected");
+        QTest::newRow("Save") << "save" << UiServices::Button::Save;
+        QTest::newRow("Discard") << "discard" << UiServices::Button::Discard;
+        QTest::newRow("Cancel") << "cancel" << UiServices::Button::Cancel;
+        QTest::newRow("Esc") << "esc" << UiServices::Button::Cancel;
+        QTest::newRow("Enter") << "enter" << UiServices::Button::Save;
+    }
+    void askToSaveOffersSaveDiscardAndCancel() {
+        QFETCH(QString, press);
+        QFETCH(UiServices::Button, expected);
+        AnswerNextModal(this, [press](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box != nullptr);
+            QCOMPARE(box->standardButtons(),
+                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+            QVERIFY(box->defaultButton() == box->button(QMessageBox::Save));
+            QCOMPARE(box->text(), QStringLiteral("changed"));
+            if (press == QLatin1String("esc")) {
+                QTest::keyClick(box, Qt::Key_Escape);
+            } else if (press == QLatin1String("enter")) {
+                QTest::keyClick(box, Qt::Key_Return);
+            } else {
+                box->button(press == QLatin1String("save")      ? QMessageBox::Save
+                            : press == QLatin1String("discard") ? QMessageBox::Discard
+                                                                : QMessageBox::Cancel)
+                    ->click();
+            }
+        });
+        QtUiServices ui;
+        QCOMPARE(ui.AskToSave(nullptr, QStringLiteral("changed"), QStringLiteral("tavelin")),
+                 expected);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
     void waitCursorNestsAndUnwinds() {

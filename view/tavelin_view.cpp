@@ -408,9 +408,13 @@ void CTavelinView::OnFileSaveAs() {
         return;
     }
     QString path = chosen.paths.first();
-    // The filter chosen decides the format; the extension typed does not.
-    const int format = chosen.filterIndex;
-    if (QFileInfo(path).suffix().isEmpty()) {
+    // The name says the format, so that a file's name never lies about its content: an
+    // extension of a format Save As writes chooses that format, whatever the filter; any other
+    // name is written in the filter's format with its extension added.
+    const ImageFormatInfo* named = FindImageFormat(ImageFormatOfPath(ToNativePath(path)));
+    int format = named != nullptr ? named->saveFilterIndex : 0;
+    if (format == 0) {
+        format = chosen.filterIndex;
         const ImageFormatInfo* info = FindImageFormat(ImageFormatOfSaveFilter(format));
         if (info == nullptr) {
             return;

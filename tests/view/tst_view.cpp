@@ -160,21 +160,31 @@ class TestView : public QObject {
         QCOMPARE(doc->m_nSaveFormat, 0);
     }
 
-    void saveAsTakesTheFormatFromTheFilter_data() {
+    // The name says the format: a typed extension of a format Save As writes chooses it,
+    // whatever the filter; any other name gets the filter's format and its extension.
+    void saveAsWritesTheFormatTheNameSays_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("filterIndex");
         QTest::addColumn<QString>("written");  // empty: nothing is written
-        QTest::newRow("no extension, PNG filter") << "foo" << 2 << "foo.png";
-        QTest::newRow("no extension, BMP filter") << "foo" << 1 << "foo.bmp";
-        QTest::newRow("no extension, JPEG filter") << "foo" << 3 << "foo.jpg";
-        QTest::newRow("png name, BMP filter") << "foo.png" << 1 << "foo.png";
-        QTest::newRow("jpeg name, JPEG filter") << "foo.jpeg" << 3 << "foo.jpeg";
-        QTest::newRow("unknown filter, no extension") << "foo" << 4 << "";
+        QTest::addColumn<int>("format");
+        QTest::newRow("no extension, PNG filter") << "foo" << 2 << "foo.png" << int(kSavePng);
+        QTest::newRow("no extension, BMP filter") << "foo" << 1 << "foo.bmp" << int(kSaveBmp);
+        QTest::newRow("no extension, JPEG filter") << "foo" << 3 << "foo.jpg" << int(kSaveJpeg);
+        QTest::newRow("png name, BMP filter") << "typed.png" << 1 << "typed.png" << int(kSavePng);
+        QTest::newRow("bmp name, JPEG filter") << "foo.bmp" << 3 << "foo.bmp" << int(kSaveBmp);
+        QTest::newRow("JPG name, PNG filter") << "FOO.JPG" << 2 << "FOO.JPG" << int(kSaveJpeg);
+        QTest::newRow("jpeg name, JPEG filter") << "foo.jpeg" << 3 << "foo.jpeg" << int(kSaveJpeg);
+        QTest::newRow("other extension, PNG filter")
+            << "card.v2" << 2 << "card.v2.png" << int(kSavePng);
+        QTest::newRow("tif name, BMP filter") << "foo.tif" << 1 << "foo.tif.bmp" << int(kSaveBmp);
+        QTest::newRow("png name, unknown filter") << "foo.png" << 4 << "foo.png" << int(kSavePng);
+        QTest::newRow("unknown filter, no extension") << "foo" << 4 << "" << 0;
     }
-    void saveAsTakesTheFormatFromTheFilter() {
+    void saveAsWritesTheFormatTheNameSays() {
         QFETCH(QString, typed);
         QFETCH(int, filterIndex);
         QFETCH(QString, written);
+        QFETCH(int, format);
         AddComposition();
         QTemporaryDir target;
         ui.QueueFiles({target.filePath(typed)}, filterIndex);
@@ -187,10 +197,11 @@ class TestView : public QObject {
             return;
         }
         const QString path = target.filePath(written);
-        QCOMPARE(FormatOf(path), filterIndex);
+        QCOMPARE(FormatOf(path), format);
         QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList{written});
         QCOMPARE(QString::fromStdString(doc->GetPathName()), path);
-        QCOMPARE(doc->m_nSaveFormat, filterIndex);
+        // Save and the next Save As go on in the format written.
+        QCOMPARE(doc->m_nSaveFormat, format);
     }
 
     void overwriteIsAskedAboutTheNameActuallyWritten() {

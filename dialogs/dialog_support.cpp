@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include "base/muldiv.h"
+#include "base/reason.h"
 #include "base/units.h"
 #include "dialogs/ui_services.h"
 
@@ -205,6 +206,17 @@ bool ComposeUnderWaitCursor(UiServices& ui, QWidget* owner, const std::function<
                       UiServices::Icon::Warning);
     }
     return ok;
+}
+
+QString UiReason(const Reason& reason) {
+    if (reason.empty()) {
+        return QString();
+    }
+    std::vector<std::string> values = reason.values;
+    if (reason.detail != nullptr) {
+        values.push_back(UiReason(*reason.detail).toStdString());
+    }
+    return QString::fromStdString(FillReason(UiText(reason.text->text).toStdString(), values));
 }
 
 const QStringList& ListedResolutions() {

@@ -24,6 +24,8 @@ class QPushButton;
 class QWidget;
 class UiServices;
 
+struct Reason;
+
 // Paths are bytes on this system; the dialogs show them in the user's file-name encoding.
 std::string PathBytes(const QString& path);
 QString PathText(const std::string& bytes);
@@ -111,6 +113,9 @@ void DisconnectChildren(QObject* dialog);
 // 合成に失敗しました。" while the cursor is still up. Returns the step's
 // result.
 bool ComposeUnderWaitCursor(UiServices& ui, QWidget* owner, const std::function<bool()>& step);
+
+// The print-ready engine's reason in the interface's language; empty when nothing is refused.
+QString UiReason(const Reason& reason);
 
 // The printer resolutions the print-ready dialogs list, in dpi; any other can be typed.
 const QStringList& ListedResolutions();

@@ -90,6 +90,8 @@ class CCompositionPanel : public QDialog {
     void OnInitDialog();
     void RefreshImageList();
     void InsertImageRow(int row, const ImageSlot& slot);
+    // Widens the list's columns to their headings and rows.
+    void FitColumns();
     // "↑" and "↓": the selected image changes places with its neighbour above or below.
     enum class Direction { Up, Down };
     void MoveSelectedRow(Direction direction);

@@ -380,6 +380,7 @@ const char* const kAboutDescription =
 const char* const kOkButton = TAVELIN_TR_NOOP("CAboutDialog", "OK");
 const char* const kCancelButton = TAVELIN_TR_NOOP("BackgroundWork", "キャンセル");
 const char* const kCancelling = TAVELIN_TR_NOOP("BackgroundWork", "中止しています...");
+const char* const kFinishing = TAVELIN_TR_NOOP("BackgroundWork", "仕上げ中...");
 const char* const kOpeningProgress = TAVELIN_TR_NOOP("BackgroundWork", "画像を開いています...");
 const char* const kComposingProgress =
     TAVELIN_TR_NOOP("BackgroundWork", "仕上がりイメージを合成しています...");

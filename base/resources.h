@@ -296,6 +296,7 @@ extern const char* const kOkButton;
 // Progress of long work.
 extern const char* const kCancelButton;
 extern const char* const kCancelling;  // shown under the work's label once cancel is pressed
+extern const char* const kFinishing;   // shown under it once the bar is full and work remains
 extern const char* const kOpeningProgress;
 extern const char* const kComposingProgress;
 extern const char* const kSavingProgress;

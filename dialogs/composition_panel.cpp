@@ -566,7 +566,12 @@ int CCompositionPanel::DraggedRow(const QMimeData* mime) const {
 void CCompositionPanel::MoveRowTo(int from, int to) {
     const int sources = SourceCount();
     to = std::max(1, to);
-    if (from < 1 || from > sources || to > sources || from == to) {
+    if (from < 1 || from > sources || to > sources) {
+        return;
+    }
+    // The selection follows the dragged row to where it lands, as a drag leads the eye there.
+    if (from == to) {
+        SelectRow(to);
         return;
     }
     m_list->setUpdatesEnabled(false);
@@ -576,7 +581,7 @@ void CCompositionPanel::MoveRowTo(int from, int to) {
     for (; from > to; --from) {
         SwapWithNextRow(from - 1);
     }
-    SelectRow(m_pDoc->m_nDisplayIndex + 1);
+    SelectRow(to);
     m_list->setUpdatesEnabled(true);
     if (ComposeWithWaitCursor() && m_pDoc->m_nDisplayIndex == -1) {
         m_pDoc->UpdateAllViews();

@@ -96,7 +96,8 @@ class CCompositionPanel : public QDialog {
     enum class Direction { Up, Down };
     void MoveSelectedRow(Direction direction);
     // Moves source row `from` to row `to` (rows of the list; row 0 is the finished image), as
-    // that many presses of the up or down button would, and recomposes once.
+    // that many presses of the up or down button would, and recomposes once; the moved row is
+    // selected where it lands.
     void MoveRowTo(int from, int to);
     // The row an item drag from the list carries; -1 for any other drag.
     int DraggedRow(const QMimeData* mime) const;

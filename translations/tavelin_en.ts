@@ -12,6 +12,10 @@
         <translation>Stopping...</translation>
     </message>
     <message>
+        <source>仕上げ中...</source>
+        <translation>Finishing...</translation>
+    </message>
+    <message>
         <source>画像を開いています...</source>
         <translation>Opening images...</translation>
     </message>

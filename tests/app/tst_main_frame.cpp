@@ -424,6 +424,11 @@ class TestMainFrame : public QObject {
         }
         // The displayed image (c, the last opened) stays displayed wherever it went.
         QCOMPARE(doc->m_nDisplayIndex, order.indexOf(QLatin1Char('c')));
+        // The selection follows the dragged row to where it was dropped.
+        const QString dragged = QStringLiteral("abc").mid(from - 1, 1);
+        const int landed = order.indexOf(dragged) + 1;
+        QVERIFY(list->topLevelItem(landed)->isSelected());
+        QCOMPARE(list->selectedItems().size(), 1);
         // Not a move for the drag: the list would remove the dragged row when the drag ends.
         QCOMPARE(drop.dropAction(), Qt::IgnoreAction);
     }

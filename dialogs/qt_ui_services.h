@@ -1,5 +1,6 @@
 // The UiServices the application installs: Qt file dialogs, message boxes, the beep and the
-// override cursor.
+// override cursor. Every file dialog starts in the folder of the file last chosen in one, which
+// the settings keep for the next run.
 #pragma once
 
 #include <QStringList>
@@ -20,6 +21,10 @@ class QtUiServices : public UiServices {
     void EndWaitCursor() override;
 
   private:
+    // The folder the next dialog starts in (empty: Qt's own choice), and remembering a choice.
+    QString StartFolder() const;
+    void RememberFolderOf(const QString& chosen);
+
     int waitDepth_ = 0;
 };
 

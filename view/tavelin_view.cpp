@@ -394,8 +394,9 @@ void CTavelinView::OnFileSave() {
         return;
     }
     // The path and format stay as they are, whether this succeeds or not.
-    if (!dlg::SaveImageInBackground(this, *doc, doc->m_nDisplayIndex, doc->GetPathName(),
-                                    doc->m_nSaveFormat)) {
+    // A cancelled save is the user's own choice: nothing to say.
+    if (dlg::SaveImageInBackground(this, *doc, doc->m_nDisplayIndex, doc->GetPathName(),
+                                   doc->m_nSaveFormat) == dlg::SaveOutcome::kFailed) {
         ShowSaveFailed();
     }
 }
@@ -424,11 +425,17 @@ void CTavelinView::OnFileSaveAs() {
     if (!dlg::MayReplace(this, path)) {
         return;
     }
-    if (dlg::SaveImageInBackground(this, *doc, doc->m_nDisplayIndex, ToNativePath(path), format)) {
-        doc->SetPathName(ToNativePath(path));
-        doc->m_nSaveFormat = format;
-    } else {
-        ShowSaveFailed();
+    switch (
+        dlg::SaveImageInBackground(this, *doc, doc->m_nDisplayIndex, ToNativePath(path), format)) {
+        case dlg::SaveOutcome::kSaved:
+            doc->SetPathName(ToNativePath(path));
+            doc->m_nSaveFormat = format;
+            break;
+        case dlg::SaveOutcome::kFailed:
+            ShowSaveFailed();
+            break;
+        case dlg::SaveOutcome::kCancelled:
+            break;  // the name and format stay as they were
     }
 }
 

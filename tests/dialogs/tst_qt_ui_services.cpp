@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -12,8 +13,11 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include "dialogs/qt_ui_services.h"
+#include "tests/support/private_settings.h"
 
 namespace {
 
@@ -37,6 +41,12 @@ class TestQtUiServices : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() {
+        // The folder last used is remembered in the settings: the test's own, not the user's.
+        QVERIFY(settingsDir.isValid());
+        fixtures::KeepSettingsIn(settingsDir.path());
+    }
+
     void filtersKeepTheirNamesAndPatterns() {
         const QStringList expected = {QString::fromUtf8("ビットマップ(*.bmp) (*.bmp)"),
                                       QString::fromUtf8("PNGファイル(*.png) (*.png)"),
@@ -149,6 +159,55 @@ class TestQtUiServices : public QObject {
         QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
+    // Every file dialog starts in the folder of the file last chosen in one, in this run and the
+    // next; a name without a folder is put there, a full path keeps its own.
+    void fileDialogsStartInTheFolderLastUsed() {
+        QTemporaryDir dir;
+        const QString chosen = dir.filePath(QStringLiteral("a.png"));
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QString filter = QStringLiteral("PNG|*.png||");
+        auto ui = std::make_unique<QtUiServices>();
+        AnswerNextModal(this, [&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog != nullptr);
+            dialog->selectFile(chosen);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QVERIFY(ui->GetOpenFileNames(nullptr, filter).accepted);
+
+        const auto startsIn = [&](const std::function<void()>& open) {
+            QString folder;
+            QStringList selected;
+            AnswerNextModal(this, [&](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                QVERIFY(dialog != nullptr);
+                folder = dialog->directory().absolutePath();
+                selected = dialog->selectedFiles();
+                dialog->reject();
+            });
+            open();
+            return std::make_pair(folder, selected);
+        };
+        const QString folder = QDir(dir.path()).absolutePath();
+        QCOMPARE(startsIn([&] { ui->GetOpenFileNames(nullptr, filter); }).first, folder);
+        QCOMPARE(startsIn([&] { ui->GetSaveFileName(nullptr, QString(), filter, 1); }).first,
+                 folder);
+        const auto named =
+            startsIn([&] { ui->GetSaveFileName(nullptr, QStringLiteral("card.png"), filter, 1); });
+        QCOMPARE(named.first, folder);
+        QCOMPARE(named.second, QStringList{QDir(folder).filePath(QStringLiteral("card.png"))});
+        // The next run remembers it.
+        ui = std::make_unique<QtUiServices>();
+        QCOMPARE(startsIn([&] { ui->GetOpenFileNames(nullptr, filter); }).first, folder);
+        // A full path starts in its own folder.
+        QTemporaryDir other;
+        const QString elsewhere = QDir(other.path()).filePath(QStringLiteral("b.png"));
+        const auto full = startsIn([&] { ui->GetSaveFileName(nullptr, elsewhere, filter, 1); });
+        QCOMPARE(full.first, QDir(other.path()).absolutePath());
+    }
+
     void waitCursorNestsAndUnwinds() {
         QtUiServices ui;
         ui.BeginWaitCursor();
@@ -162,6 +221,9 @@ class TestQtUiServices : public QObject {
         ui.EndWaitCursor();  // one too many changes nothing
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
+
+  private:
+    QTemporaryDir settingsDir;
 };
 
 QTEST_MAIN(TestQtUiServices)

@@ -1,11 +1,15 @@
 // The main view: scroll range, painting at physical size, command enabling, Save and Save As
 // through the scripted UI, and the context menu.
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -233,6 +237,58 @@ class TestView : public QObject {
         QCOMPARE(FormatOf(written), kSaveBmp);
         QCOMPARE(Contents(typed), QByteArray("a file named as typed"));
         QCOMPARE(QString::fromStdString(doc->GetPathName()), written);
+    }
+
+    // Saving a large composite as PNG takes seconds: the progress dialog's cancel stops it,
+    // leaves no file, says nothing and keeps the document's name and format.
+    void pngSaveCanBeCancelled() {
+        // Noise, which deflate cannot shorten: many seconds of PNG.
+        const int width = 6000;
+        const int height = 5000;
+        ImageSlot finished;
+        finished.image = DibImage::Create(width, height);
+        QVERIFY(finished.image != nullptr);
+        finished.ownsImage = true;
+        std::uint32_t state = 12345;
+        for (int y = 0; y < height; ++y) {
+            std::uint8_t* row = finished.image->StoredRow(y);
+            for (int i = 0; i < 3 * width; ++i) {
+                state = state * 1664525u + 1013904223u;
+                row[i] = static_cast<std::uint8_t>(state >> 24);
+            }
+        }
+        doc->m_sources.push_back(SlotFrom(Filled(40, 20, qRgb(200, 30, 30))));
+        doc->m_finished = finished;
+        SetFinishedInches(*doc, 4.0, 2.0);
+        doc->UpdateAllViews();
+
+        bool hadCancel = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(widget);
+                if (progress != nullptr && progress->isVisible()) {
+                    auto* cancel = progress->findChild<QPushButton*>();
+                    hadCancel = cancel != nullptr && cancel->isVisible();
+                    if (cancel != nullptr) {
+                        cancel->click();
+                    }
+                    poll.stop();
+                }
+            }
+        });
+        poll.start(20);
+        QTemporaryDir target;
+        const QString path = target.filePath(QStringLiteral("big.png"));
+        ui.QueueFiles({path}, kSavePng);
+        view->OnFileSaveAs();
+        poll.stop();
+        QVERIFY(hadCancel);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(ui.boxes.isEmpty());
+        QVERIFY(doc->GetPathName().empty());
+        QCOMPARE(doc->m_nSaveFormat, 0);
     }
 
     void failedSaveShowsTheMessageAndKeepsNameAndFormat() {

@@ -484,10 +484,8 @@ const char* const kExportDone =
     TAVELIN_TR_NOOP("CPrintReadyExportDialog", "書き出しました: %1\n%2 x %3 ドット、%4 x %5 dpi");
 const char* const kExportProgress =
     TAVELIN_TR_NOOP("CPrintReadyExportDialog", "印刷用の画像を書き出しています...");
-const char* const kExportPrintTooLarge =
-    TAVELIN_TR_NOOP("CPrintReadyExportDialog",
-                    "印刷用の画像 (%1 x %2 ドット) "
-                    "は大きすぎて印刷できません。テスト範囲で一部ずつ印刷してください。");
+const char* const kExportPrinting =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "印刷用の画像を印刷しています...");
 const char* const kExportPrintFailed =
     TAVELIN_TR_NOOP("CPrintReadyExportDialog", "印刷できませんでした。\n");
 const char* const kExportQualityLabel =

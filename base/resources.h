@@ -349,8 +349,8 @@ extern const char* const kExportFrameFailed;       // %1 the frame, %2 why
 extern const char* const kExportOutOfMemory;
 extern const char* const kExportDone;  // %1 the file, %2 x %3 dots, %4 x %5 dpi
 extern const char* const kExportProgress;
-extern const char* const kExportPrintTooLarge;  // %1 x %2 dots
-extern const char* const kExportPrintFailed;    // followed by the reason
+extern const char* const kExportPrinting;
+extern const char* const kExportPrintFailed;  // followed by the reason
 extern const char* const kExportQualityLabel;
 extern const char* const kExportBadQuality;
 // Calibration charts.

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -33,10 +32,6 @@ namespace {
 using printready::ProfileLength;
 
 constexpr int kDefaultDpi = 720;
-
-// The most dots the print-ready image may have to be printed from memory (three bytes a dot,
-// about 400 MB): an A3 print at 720 dpi, with room.
-constexpr std::int64_t kMaxPrintedDots = std::int64_t{1} << 27;
 
 // The unit names a profile writes, in the order of the unit lists.
 const char* const kUnitNames[] = {"mm", "cm", "in"};
@@ -67,28 +62,6 @@ QString DotMillimetres(int dpi) {
 bool ReadNumber(const QLineEdit* edit, double& value) {
     return printready::ReadProfileNumber(edit->text().trimmed().toStdString(), value);
 }
-
-// Takes the rows of the print-ready image into a QImage, for printing.
-class ImageRowWriter : public printready::RowWriter {
-  public:
-    explicit ImageRowWriter(QImage& image) : image_(image) {}
-    bool WriteRows(const std::uint8_t* rgb, std::int64_t count) override {
-        const std::size_t bytes = 3 * static_cast<std::size_t>(image_.width());
-        for (std::int64_t i = 0; i < count; ++i, ++row_, rgb += bytes) {
-            if (row_ >= image_.height()) {
-                return false;
-            }
-            std::memcpy(image_.scanLine(static_cast<int>(row_)), rgb, bytes);
-        }
-        return true;
-    }
-    bool Finish() override { return row_ == image_.height(); }
-    std::string Error() const override { return "more rows than the image holds"; }
-
-  private:
-    QImage& image_;
-    std::int64_t row_ = 0;
-};
 
 // The document's frames as the engine reads them: each laid at the top left of the largest.
 std::vector<std::unique_ptr<printready::FrameSource>> FramesOf(const CTavelinDoc& doc) {
@@ -684,70 +657,48 @@ bool CPrintReadyExportDialog::RunExport() {
     return false;
 }
 
-QImage CPrintReadyExportDialog::RenderImage(int& dpiX, int& dpiY) {
+bool CPrintReadyExportDialog::PrintTo(QPrinter& printer) {
     ExportForm form = ReadForm();
+    // What is printed is the print itself: no file format limits it.
     form.request.output.format = printready::OutputFormat::kTiff;
     printready::ExportPlan plan;
     if (!Plan(form, plan)) {
-        return {};
-    }
-    const std::int64_t width = plan.output.width;
-    const std::int64_t height = plan.output.height;
-    QImage image;
-    if (width * height <= kMaxPrintedDots) {
-        image = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB888);
-    }
-    if (image.isNull()) {
-        Refuse(0, UiText(txt::kExportPrintTooLarge).arg(width).arg(height));
-        return {};
-    }
-    const std::vector<std::unique_ptr<printready::FrameSource>> frames = FramesOf(*m_pDoc);
-    std::vector<printready::FrameSource*> sources;
-    for (const auto& frame : frames) {
-        sources.push_back(frame.get());
-    }
-    ImageRowWriter writer(image);
-    printready::InterlaceResult result;
-    RunWithProgress(this, UiText(txt::kExportProgress), [&](WorkProgress& progress) {
-        result = printready::InterlaceWithMargin(plan.settings, plan.margin, sources, writer,
-                                                 progress.Control());
-    });
-    if (result.status != printready::InterlaceResult::Status::kDone) {
-        if (result.status != printready::InterlaceResult::Status::kCancelled) {
-            Ui().MessageBox(this,
-                            UiText(txt::kExportPrintFailed) + QString::fromStdString(result.error),
-                            AppCaption(), UiServices::Icon::Error);
-        }
-        return {};
-    }
-    image.setDotsPerMeterX(static_cast<int>(plan.output.dpiX / 0.0254 + 0.5));
-    image.setDotsPerMeterY(static_cast<int>(plan.output.dpiY / 0.0254 + 0.5));
-    dpiX = plan.output.dpiX;
-    dpiY = plan.output.dpiY;
-    return image;
-}
-
-bool CPrintReadyExportDialog::PrintTo(QPrinter& printer) {
-    int dpiX = 0;
-    int dpiY = 0;
-    const QImage image = RenderImage(dpiX, dpiY);
-    if (image.isNull()) {
         return false;
     }
     // Asked for at the print's own resolution, so that one image dot is one printer dot where the
     // printer can print at it.
-    printer.setResolution(std::max(dpiX, dpiY));
+    printer.setResolution(std::max(plan.output.dpiX, plan.output.dpiY));
+    // Each page's part of the print is made from the frames as it is printed, so that a print of
+    // any size prints in a few MiB beside the document.
+    const auto pageRows = [this, &plan](const printready::DotRect& window,
+                                        printready::RowWriter& writer,
+                                        const printready::InterlaceControl& control) {
+        const std::vector<std::unique_ptr<printready::FrameSource>> frames = FramesOf(*m_pDoc);
+        std::vector<printready::FrameSource*> sources;
+        for (const auto& frame : frames) {
+            sources.push_back(frame.get());
+        }
+        return printready::InterlaceWindow(plan.settings, plan.margin, sources, window, writer,
+                                           control);
+    };
+    PrintOutcome outcome = PrintOutcome::kFailed;
     QString error;
-    // Handing the pages to the printer takes a moment for a large print.
-    Ui().BeginWaitCursor();
-    const bool printed = PrintAtTrueSize(printer, image, dpiX, dpiY, error);
-    Ui().EndWaitCursor();
-    if (!printed) {
+    // A printer's job cannot be withdrawn half made (Qt's print engines hand it over whole when
+    // the painting ends), so only a print to a file offers the cancel.
+    const bool toFile = !printer.outputFileName().isEmpty();
+    RunWithProgress(
+        this, UiText(txt::kExportPrinting),
+        [&](WorkProgress& progress) {
+            outcome =
+                PrintRowsAtTrueSize(printer, plan.output.width, plan.output.height,
+                                    plan.output.dpiX, plan.output.dpiY, pageRows, &progress, error);
+        },
+        toFile);
+    if (outcome == PrintOutcome::kFailed) {
         Ui().MessageBox(this, UiText(txt::kExportPrintFailed) + error, AppCaption(),
                         UiServices::Icon::Error);
-        return false;
     }
-    return true;
+    return outcome == PrintOutcome::kPrinted;
 }
 
 void CPrintReadyExportDialog::OnExport() {
@@ -768,9 +719,11 @@ void CPrintReadyExportDialog::OnPreview() {
 }
 
 void CPrintReadyExportDialog::OnPrint() {
-    const ExportForm form = ReadForm();
-    if (form.failingId != 0) {
-        Refuse(form.failingId, UiText(form.problem));
+    ExportForm form = ReadForm();
+    form.request.output.format = printready::OutputFormat::kTiff;
+    // A print that cannot be made is said before the print dialog is filled in.
+    printready::ExportPlan plan;
+    if (!Plan(form, plan)) {
         return;
     }
     QPrinter systemPrinter(QPrinter::HighResolution);

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QImage>
 #include <QString>
 #include <optional>
 #include <string>
@@ -61,9 +60,8 @@ class CPrintReadyExportDialog : public QDialog {
     // "書き出し": checks the settings, asks before replacing a file, writes the file behind the
     // progress dialog and tells how it ended. True when the file was written.
     bool RunExport();
-    // The print-ready image in memory (for printing), or a null image after telling why.
-    QImage RenderImage(int& dpiX, int& dpiY);
-    // Prints the print-ready image at true size on `printer`; false after telling why not.
+    // Prints the print-ready image at true size on `printer`, page by page from the engine's
+    // rows behind the progress dialog; false after telling why not, or when cancelled.
     bool PrintTo(QPrinter& printer);
     // The printer "印刷..." asks for: the system's, or this one (tests give a PDF printer).
     void SetPrinter(QPrinter* printer) { m_givenPrinter = printer; }

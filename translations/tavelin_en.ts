@@ -648,8 +648,8 @@ lens (&amp;F)</translation>
         <translation>Exporting the print-ready image...</translation>
     </message>
     <message>
-        <source>印刷用の画像 (%1 x %2 ドット) は大きすぎて印刷できません。テスト範囲で一部ずつ印刷してください。</source>
-        <translation>The print-ready image (%1 x %2 dots) is too large to print. Print it in test pieces.</translation>
+        <source>印刷用の画像を印刷しています...</source>
+        <translation>Printing the print-ready image...</translation>
     </message>
     <message>
         <source>印刷できませんでした。

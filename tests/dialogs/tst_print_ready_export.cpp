@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,7 @@
 #include "tests/support/controls.h"
 #include "tests/support/print_dialog.h"
 #include "tests/support/private_settings.h"
+#include "tests/support/resident_peak.h"
 #include "tests/support/scripted_ui.h"
 
 namespace {
@@ -139,6 +141,7 @@ class PrintReadyExportTest : public QObject {
     void printThatCannotBeMadeIsRefused_data();
     void printThatCannotBeMadeIsRefused();
     void printsAtTrueSizeDotForDot();
+    void exportAndPrintHoldLittleAboveTheDocument();
     void commandCarriesSettingsIntoTheJobAndTheNextRun();
     void previewStartsFromTheDialogsAndTheJobsSettings();
 
@@ -806,8 +809,6 @@ void PrintReadyExportTest::printsAtTrueSizeDotForDot() {
     QVERIFY(asked);
     QVERIFY2(m_ui.boxes.isEmpty(), qPrintable(m_ui.boxes.value(0).text));
     QCOMPARE(printer.resolution(), 300);  // the printer was asked for the print's resolution
-    QCOMPARE(m_ui.waitCursorBegins, 1);
-    QCOMPARE(m_ui.waitDepth, 0);
 
     // pdfimages lists each placed image with its pixels and its resolution on the page.
     QProcess list;
@@ -822,8 +823,21 @@ void PrintReadyExportTest::printsAtTrueSizeDotForDot() {
     QCOMPARE(fields[12], QStringLiteral("300"));  // x-ppi
     QCOMPARE(fields[13], QStringLiteral("300"));  // y-ppi
 
-    // Wider than the page: tiled over two pages, every image dot still one printer dot.
+    // Wider and taller than the page, in a margin with marks: tiled over pages left to right,
+    // then top to bottom, each page drawn in bands as its rows are made. Put back together, the
+    // pages are the exported file's dots, every image dot one printer dot.
     Type(dlg::kExportWidth, QStringLiteral("10"));
+    Type(dlg::kExportHeight, QStringLiteral("12"));
+    C<QComboBox>(dlg::kExportHeightUnit)->setCurrentIndex(kUnitInch);
+    Type(dlg::kExportMargin, QStringLiteral("5"));
+    Type(dlg::kExportOutput, Path(QStringLiteral("wide.tif")));
+    QVERIFY(m_dialog->RunExport());
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint8_t> exported =
+        ReadDots(Path(QStringLiteral("wide.tif")), width, height);
+    QCOMPARE(width, 3000 + 2 * 59);
+    QCOMPARE(height, 3600 + 2 * 59);
     QPrinter wide(QPrinter::HighResolution);
     wide.setOutputFormat(QPrinter::PdfFormat);
     wide.setOutputFileName(Path(QStringLiteral("wide.pdf")));
@@ -831,30 +845,113 @@ void PrintReadyExportTest::printsAtTrueSizeDotForDot() {
     QVERIFY(m_dialog->PrintTo(wide));
     list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), Path("wide.pdf")});
     QVERIFY(list.waitForFinished(30000));
-    const QStringList tiles =
+    const QStringList images =
         QString::fromUtf8(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).mid(2);
-    QCOMPARE(tiles.size(), 2);
-    int totalWidth = 0;
-    for (const QString& tile : tiles) {
-        const QStringList f = tile.simplified().split(' ');
-        QCOMPARE(f[0], QString::number(&tile - &tiles[0] + 1));  // one tile a page
-        QCOMPARE(f[4], QStringLiteral("2000"));
+    QProcess extract;
+    extract.start(QStringLiteral("pdfimages"),
+                  {QStringLiteral("-png"), Path("wide.pdf"), Path(QStringLiteral("band"))});
+    QVERIFY(extract.waitForFinished(60000) && extract.exitCode() == 0);
+    // Each page's bands lie one under the other from its top; pages follow left to right.
+    std::vector<std::uint8_t> printed(exported.size(), 0);
+    int page = 0;
+    int left = 0;
+    int top = 0;
+    int bandTop = 0;
+    int pageWidth = 0;
+    int pageHeight = 0;
+    for (int i = 0; i < images.size(); ++i) {
+        const QStringList f = images[i].simplified().split(' ');
         QCOMPARE(f[12], QStringLiteral("300"));
-        totalWidth += f[3].toInt();
+        QCOMPARE(f[13], QStringLiteral("300"));
+        if (f[0].toInt() != page) {
+            QCOMPARE(f[0].toInt(), page + 1);
+            if (page > 0) {
+                left += pageWidth;
+                if (left >= width) {
+                    left = 0;
+                    top += pageHeight;
+                }
+            }
+            page = f[0].toInt();
+            bandTop = 0;
+            pageWidth = f[3].toInt();
+        }
+        const QImage band =
+            QImage(Path(QStringLiteral("band-%1.png").arg(i, 3, 10, QLatin1Char('0'))))
+                .convertToFormat(QImage::Format_RGB888);
+        QCOMPARE(band.width(), pageWidth);
+        QVERIFY(left + band.width() <= width && top + bandTop + band.height() <= height);
+        for (int y = 0; y < band.height(); ++y) {
+            std::memcpy(
+                &printed[3 * ((static_cast<std::size_t>(top) + bandTop + y) * width + left)],
+                band.constScanLine(y), 3 * static_cast<std::size_t>(band.width()));
+        }
+        bandTop += band.height();
+        pageHeight = bandTop;
     }
-    QCOMPARE(totalWidth, 3000);
+    QVERIFY(page >= 4);  // two pages across, two down
+    QCOMPARE(left + pageWidth, width);
+    QCOMPARE(top + pageHeight, height);
+    QVERIFY(printed == exported);
+}
 
-    // Too large to hold in memory: said, with the way out, and nothing printed.
-    Type(dlg::kExportWidth, QStringLiteral("100"));
-    QPrinter huge(QPrinter::HighResolution);
-    huge.setOutputFormat(QPrinter::PdfFormat);
-    huge.setOutputFileName(Path(QStringLiteral("huge.pdf")));
-    QVERIFY(!m_dialog->PrintTo(huge));
-    QCOMPARE(m_ui.boxes.size(), 1);
-    QVERIFY2(m_ui.boxes[0].text.startsWith(QStringLiteral(
-                 "印刷用の画像 (30000 x 20000 ドット) は大きすぎて印刷できません。")),
-             qPrintable(m_ui.boxes[0].text));
-    QVERIFY(!QFile::exists(Path(QStringLiteral("huge.pdf"))));
+// A print far larger than any memory bound (24 x 36 inches, 7200 x 10800 dots, 233 MB) is
+// written and printed from the engine's rows: neither takes more than 64 MiB above the document,
+// which holds the frames. Printing it can be cancelled.
+void PrintReadyExportTest::exportAndPrintHoldLittleAboveTheDocument() {
+    AddFrames(4, 2400, 3600);
+    Open();
+    TypeSmallPrint(Path(QStringLiteral("large.tif")));
+    Type(dlg::kExportLpi, QStringLiteral("60"));
+    Type(dlg::kExportWidth, QStringLiteral("24"));
+    m_dialog->activateWindow();
+    // Each measured from a quiet start: the print first, then the export.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Path(QStringLiteral("large.pdf")));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    fixtures::ResidentPeak peak;
+    if (!peak.Start()) {
+        QSKIP("no way to reset the peak resident size here");
+    }
+    const bool printed = m_dialog->PrintTo(printer);
+    const double printMib = peak.GrowthMib();
+    QVERIFY2(printed, qPrintable(m_ui.boxes.value(m_ui.boxes.size() - 1).text));
+    QVERIFY(QFile(Path(QStringLiteral("large.pdf"))).size() > 1000000);
+
+    QVERIFY(peak.Start());
+    QVERIFY(m_dialog->RunExport());
+    const double exportMib = peak.GrowthMib();
+    QVERIFY(QFile(Path(QStringLiteral("large.tif"))).size() > 7200LL * 10800 * 3);
+    QVERIFY(QFile::remove(Path(QStringLiteral("large.tif"))));
+    qInfo("above the document: export %.1f MiB, print %.1f MiB", exportMib, printMib);
+    if (fixtures::kResidentFiguresMeaningful) {
+        QVERIFY2(exportMib < 64.0, qPrintable(QString::number(exportMib)));
+        QVERIFY2(printMib < 64.0, qPrintable(QString::number(printMib)));
+    }
+
+    // A print to a file cancelled half way leaves no file, and needs no message.
+    QVERIFY(QFile::remove(Path(QStringLiteral("large.pdf"))));
+    const int boxes = static_cast<int>(m_ui.boxes.size());
+    bool cancelled = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        QProgressDialog* progress = ShownProgress();
+        if (progress != nullptr && !cancelled) {
+            cancelled = true;
+            progress->findChild<QPushButton*>()->click();
+        }
+    });
+    poll.start(20);
+    QPrinter again(QPrinter::HighResolution);
+    again.setOutputFormat(QPrinter::PdfFormat);
+    again.setOutputFileName(Path(QStringLiteral("large.pdf")));
+    again.setPageSize(QPageSize(QPageSize::A4));
+    QVERIFY(!m_dialog->PrintTo(again));
+    poll.stop();
+    QVERIFY(cancelled);
+    QCOMPARE(static_cast<int>(m_ui.boxes.size()), boxes);
+    QVERIFY(!QFile::exists(Path(QStringLiteral("large.pdf"))));
 }
 
 void PrintReadyExportTest::commandCarriesSettingsIntoTheJobAndTheNextRun() {

@@ -18,6 +18,7 @@
 #include "base/units.h"
 #include "dialogs/background_work.h"
 #include "dialogs/dialog_support.h"
+#include "dialogs/export_rules.h"
 #include "dialogs/profile_files.h"
 #include "dialogs/qt_resources.h"
 #include "dialogs/true_size_print.h"
@@ -74,6 +75,12 @@ std::vector<std::unique_ptr<printready::FrameSource>> FramesOf(const CTavelinDoc
         }
     }
     return frames;
+}
+
+// The file's size as the read-out and the questions give it.
+QString FileSizeText(const printready::OutputFileSize& size) {
+    const QString bytes = QString::fromStdString(ByteSizeText(size.bytes));
+    return size.compressed ? UiText(txt::kExportBeforeCompression).arg(bytes) : bytes;
 }
 
 bool FramesDiffer(const CTavelinDoc& doc) {
@@ -371,9 +378,7 @@ void CPrintReadyExportDialog::ShowExport(const printready::JobExport& start) {
     m_dpi->setCurrentText(QString::number(kDefaultDpi));
     m_lpi->setText(Number(panel.lensPitch));
     m_direction->setCurrentIndex(panel.lensDirection == kLensHorizontal ? 1 : 0);
-    m_width->setText(panel.finishedWidth > 0.0 ? Number(panel.finishedWidth) : QString());
     m_widthUnit->setCurrentIndex(IsLengthUnit(panel.widthUnit) ? panel.widthUnit : 0);
-    m_height->setText(panel.finishedHeight > 0.0 ? Number(panel.finishedHeight) : QString());
     m_heightUnit->setCurrentIndex(IsLengthUnit(panel.heightUnit) ? panel.heightUnit : 0);
     m_phase->setText(QStringLiteral("0"));
     m_margin->setText(QStringLiteral("0"));
@@ -386,15 +391,16 @@ void CPrintReadyExportDialog::ShowExport(const printready::JobExport& start) {
     m_cropUnit->setEnabled(false);
 
     ShowLens(start.lens);
-    if (start.width || start.height) {
-        m_width->clear();
-        m_height->clear();
-        if (start.width) {
-            ShowProfileLength(*start.width, m_width, m_widthUnit);
-        }
-        if (start.height) {
-            ShowProfileLength(*start.height, m_height, m_heightUnit);
-        }
+    // One side, unless the job gave two: the other follows the frames.
+    const StartingSize size = StartingSizeOf(start, panel.finishedWidth, panel.widthUnit,
+                                             panel.finishedHeight, panel.heightUnit);
+    m_width->clear();
+    m_height->clear();
+    if (size.width) {
+        ShowProfileLength(*size.width, m_width, m_widthUnit);
+    }
+    if (size.height) {
+        ShowProfileLength(*size.height, m_height, m_heightUnit);
     }
     m_output->setText(PathText(start.output));
     m_jobFormat = start.format;
@@ -566,6 +572,36 @@ bool CPrintReadyExportDialog::Plan(const ExportForm& form, printready::ExportPla
     return true;
 }
 
+bool CPrintReadyExportDialog::MayTakeSpace(const std::string& output,
+                                           const printready::OutputSpec& spec) {
+    const printready::OutputFileSize size = printready::EstimateOutputFile(spec);
+    const std::optional<std::uint64_t> free = printready::FreeBytesFor(output);
+    const QString bytes = FileSizeText(size);
+    const QString folder = QFileInfo(PathText(output)).absolutePath();
+    switch (JudgeSpace(size, free)) {
+        case SpaceVerdict::kFits:
+            return true;
+        case SpaceVerdict::kNoRoom:
+            Refuse(dlg::kExportOutput, UiText(txt::kExportNoRoom)
+                                           .arg(folder)
+                                           .arg(QString::fromStdString(ByteSizeText(*free)))
+                                           .arg(bytes));
+            return false;
+        case SpaceVerdict::kAskMayNotFit:
+            return Ui().MessageBox(this,
+                                   UiText(txt::kExportMayNotFit)
+                                       .arg(QString::fromStdString(ByteSizeText(size.bytes)))
+                                       .arg(folder)
+                                       .arg(QString::fromStdString(ByteSizeText(*free))),
+                                   AppCaption(), UiServices::Icon::Warning,
+                                   true) == UiServices::Button::Yes;
+        case SpaceVerdict::kAskLarge:
+            break;
+    }
+    return Ui().MessageBox(this, UiText(txt::kExportLargeQuestion).arg(bytes), AppCaption(),
+                           UiServices::Icon::Question, true) == UiServices::Button::Yes;
+}
+
 bool CPrintReadyExportDialog::RunExport() {
     ExportForm form = ReadForm();
     if (form.failingId != 0) {
@@ -586,8 +622,16 @@ bool CPrintReadyExportDialog::RunExport() {
                                        QStringLiteral(": ") + QString::fromStdString(problem));
         return false;
     }
+    std::vector<std::string> inputs = {m_jobPath};
+    for (const ImageSlot& slot : m_pDoc->m_sources) {
+        inputs.push_back(slot.path);
+    }
+    if (ReplacesAnInput(output, inputs)) {
+        Refuse(dlg::kExportOutput, UiText(txt::kExportOutputIsInput).arg(PathText(output)));
+        return false;
+    }
     printready::ExportPlan plan;
-    if (!Plan(form, plan)) {
+    if (!Plan(form, plan) || !MayTakeSpace(output, plan.output)) {
         return false;
     }
     if (!dlg::MayReplace(this, PathText(output))) {
@@ -810,15 +854,44 @@ void CPrintReadyExportDialog::UpdateReadout() {
         m_warning->setVisible(true);
     }
     const printready::ExportPlan plan = printready::PlanExport(request);
+    // The side left empty follows the frames: its length shows greyed in the field.
+    m_width->setPlaceholderText(
+        request.widthInches
+            ? QString()
+            : Shown(LengthText(plan.print.widthInches, m_widthUnit->currentIndex())));
+    m_height->setPlaceholderText(
+        request.heightInches
+            ? QString()
+            : Shown(LengthText(plan.print.heightInches, m_heightUnit->currentIndex())));
     int field = 0;
     const QString problem = PlanProblem(plan, field);
-    m_readout->setText(!problem.isEmpty() ? problem
-                                          : UiText(txt::kExportReadout)
-                                                .arg(plan.output.width)
-                                                .arg(plan.output.height)
-                                                .arg(s.dpiX)
-                                                .arg(s.dpiY)
-                                                .arg(DotMillimetres(s.dpiX))
-                                                .arg(DotMillimetres(s.dpiY))
-                                                .arg(Shown(printready::FormatNumber(under.dots))));
+    if (!problem.isEmpty()) {
+        m_readout->setText(problem);
+        return;
+    }
+    QString text = UiText(txt::kExportReadout)
+                       .arg(plan.output.width)
+                       .arg(plan.output.height)
+                       .arg(s.dpiX)
+                       .arg(s.dpiY)
+                       .arg(DotMillimetres(s.dpiX))
+                       .arg(DotMillimetres(s.dpiY))
+                       .arg(Shown(printready::FormatNumber(under.dots)));
+    text +=
+        QLatin1Char('\n') +
+        UiText(txt::kExportFileSize).arg(FileSizeText(printready::EstimateOutputFile(plan.output)));
+    if (request.widthInches && request.heightInches) {
+        const double off = AspectDifferencePercent(*request.widthInches, *request.heightInches,
+                                                   request.frameWidth, request.frameHeight);
+        if (off > kAspectTolerancePercent) {
+            const double frames =
+                static_cast<double>(request.frameWidth) / static_cast<double>(request.frameHeight);
+            text += QLatin1Char('\n') +
+                    UiText(txt::kExportAspectNote)
+                        .arg(*request.widthInches / *request.heightInches, 0, 'f', 3)
+                        .arg(frames, 0, 'f', 3)
+                        .arg(off, 0, 'f', 1);
+        }
+    }
+    m_readout->setText(text);
 }

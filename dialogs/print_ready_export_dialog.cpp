@@ -834,6 +834,9 @@ void CPrintReadyExportDialog::UpdateReadout() {
     const auto [maxWidth, maxHeight] = m_pDoc->GetMaxSourceSize();
     m_sizeNote->setText(UiText(txt::kExportSizeNote).arg(maxWidth).arg(maxHeight));
     m_sizeNote->setVisible(FramesDiffer(*m_pDoc));
+    // Until the fields read, no side is known to follow.
+    m_width->setPlaceholderText(QString());
+    m_height->setPlaceholderText(QString());
     if (form.failingId != 0) {
         m_readout->setText(UiText(form.problem));
         return;

@@ -12,10 +12,11 @@ declare -A allowed=(
     [image]="base image"
     [document]="base image document"
     [printready]="base image printready"
-    [cli]="base image document printready cli"
-    [dialogs]="base image document printready dialogs"
-    [view]="base image document printready dialogs view"
-    [app]="base image document printready dialogs view app"
+    [frames]="base image frames"
+    [cli]="base image document printready frames cli"
+    [dialogs]="base image document printready frames dialogs"
+    [view]="base image document printready frames dialogs view"
+    [app]="base image document printready frames dialogs view app"
 )
 
 status=0

@@ -24,6 +24,8 @@ run_packages=(
     g++ make cmake pkg-config
     # image libraries
     libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev
+    # frame making: OpenCV (alignment, stereo, optical flow, inpainting)
+    libopencv-dev
     # Qt 6 (Widgets, PrintSupport; its CMake files include Test) and its platform plugins
     qt6-base-dev qt6-qpa-plugins
     # translations: lupdate and lrelease at build time, and Qt's own texts in Japanese

@@ -485,16 +485,34 @@ const char* const kExportDone =
     TAVELIN_TR_NOOP("CPrintReadyExportDialog", "書き出しました: %1\n%2 x %3 ドット、%4 x %5 dpi");
 const char* const kExportProgress =
     TAVELIN_TR_NOOP("CPrintReadyExportDialog", "印刷用の画像を書き出しています...");
-const char* const kExportPrintTooLarge =
-    TAVELIN_TR_NOOP("CPrintReadyExportDialog",
-                    "印刷用の画像 (%1 x %2 ドット) "
-                    "は大きすぎて印刷できません。テスト範囲で一部ずつ印刷してください。");
+const char* const kExportPrinting =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "印刷用の画像を印刷しています...");
 const char* const kExportPrintFailed =
     TAVELIN_TR_NOOP("CPrintReadyExportDialog", "印刷できませんでした。\n");
 const char* const kExportQualityLabel =
     TAVELIN_TR_NOOP("CPrintReadyExportDialog", "JPEG の品質(&Q)");
 const char* const kExportBadQuality = TAVELIN_TR_NOOP(
     "CPrintReadyExportDialog", "JPEG の品質は 1 から 100 の整数で入力してください。");
+const char* const kExportFileSize =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "ファイルの大きさ: %1");
+const char* const kExportBeforeCompression =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "圧縮前 %1");
+const char* const kExportAspectNote = TAVELIN_TR_NOOP(
+    "CPrintReadyExportDialog",
+    "幅と高さの比 %1 が画像の比 %2 と %3% 違うため、画像は伸び縮みして印刷されます。");
+const char* const kExportNoRoom = TAVELIN_TR_NOOP(
+    "CPrintReadyExportDialog",
+    "%1 の空き容量 (%2) が足りないため書き出せません。書き出すファイルは %3 になります。");
+const char* const kExportMayNotFit =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog",
+                    "書き出すファイルは圧縮前で %1 あり、%2 の空き容量 (%3) を超えます。"
+                    "圧縮しても収まらなければ書き出しは途中で失敗します。書き出しますか?");
+const char* const kExportLargeQuestion =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog", "書き出すファイルは %1 になります。書き出しますか?");
+const char* const kExportOutputIsInput =
+    TAVELIN_TR_NOOP("CPrintReadyExportDialog",
+                    "出力ファイル %1 は合成の画像かジョブのファイルです。"
+                    "別のファイルを指定してください。");
 // Calibration charts.
 const char* const kPitchChartTitle = TAVELIN_TR_NOOP("CChartDialog", "ピッチチャート");
 const char* const kOrderChartTitle = TAVELIN_TR_NOOP("CChartDialog", "フレーム順チャート");

@@ -350,10 +350,17 @@ extern const char* const kExportFrameFailed;       // %1 the frame, %2 why
 extern const char* const kExportOutOfMemory;
 extern const char* const kExportDone;  // %1 the file, %2 x %3 dots, %4 x %5 dpi
 extern const char* const kExportProgress;
-extern const char* const kExportPrintTooLarge;  // %1 x %2 dots
-extern const char* const kExportPrintFailed;    // followed by the reason
+extern const char* const kExportPrinting;
+extern const char* const kExportPrintFailed;  // followed by the reason
 extern const char* const kExportQualityLabel;
 extern const char* const kExportBadQuality;
+extern const char* const kExportFileSize;           // %1 the size ("1.34 GB")
+extern const char* const kExportBeforeCompression;  // %1 the size of the dots
+extern const char* const kExportAspectNote;         // %1 the print's W/H, %2 the frames', %3 %
+extern const char* const kExportNoRoom;             // %1 the folder, %2 its free space, %3 size
+extern const char* const kExportMayNotFit;          // %1 size, %2 the folder, %3 free space
+extern const char* const kExportLargeQuestion;      // %1 the size
+extern const char* const kExportOutputIsInput;      // %1 the output
 // Calibration charts.
 extern const char* const kPitchChartTitle;
 extern const char* const kOrderChartTitle;

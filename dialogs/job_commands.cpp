@@ -120,6 +120,7 @@ void CJobCommands::OnFileExportPrintReady() {
         return;
     }
     CPrintReadyExportDialog dialog(m_owner, m_pDoc, ExportStart());
+    dialog.SetJobPath(m_path);
     const printready::JobExport shown = dialog.ReadForm().saved;
     dialog.exec();
     const printready::JobExport left = dialog.ReadForm().saved;

@@ -12,13 +12,13 @@
 #include <QPushButton>
 #include <QSettings>
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "base/units.h"
 #include "dialogs/background_work.h"
 #include "dialogs/dialog_support.h"
+#include "dialogs/export_rules.h"
 #include "dialogs/profile_files.h"
 #include "dialogs/qt_resources.h"
 #include "dialogs/true_size_print.h"
@@ -33,10 +33,6 @@ namespace {
 using printready::ProfileLength;
 
 constexpr int kDefaultDpi = 720;
-
-// The most dots the print-ready image may have to be printed from memory (three bytes a dot,
-// about 400 MB): an A3 print at 720 dpi, with room.
-constexpr std::int64_t kMaxPrintedDots = std::int64_t{1} << 27;
 
 // The unit names a profile writes, in the order of the unit lists.
 const char* const kUnitNames[] = {"mm", "cm", "in"};
@@ -68,28 +64,6 @@ bool ReadNumber(const QLineEdit* edit, double& value) {
     return printready::ReadProfileNumber(edit->text().trimmed().toStdString(), value);
 }
 
-// Takes the rows of the print-ready image into a QImage, for printing.
-class ImageRowWriter : public printready::RowWriter {
-  public:
-    explicit ImageRowWriter(QImage& image) : image_(image) {}
-    bool WriteRows(const std::uint8_t* rgb, std::int64_t count) override {
-        const std::size_t bytes = 3 * static_cast<std::size_t>(image_.width());
-        for (std::int64_t i = 0; i < count; ++i, ++row_, rgb += bytes) {
-            if (row_ >= image_.height()) {
-                return false;
-            }
-            std::memcpy(image_.scanLine(static_cast<int>(row_)), rgb, bytes);
-        }
-        return true;
-    }
-    bool Finish() override { return row_ == image_.height(); }
-    std::string Error() const override { return "more rows than the image holds"; }
-
-  private:
-    QImage& image_;
-    std::int64_t row_ = 0;
-};
-
 // The document's frames as the engine reads them: each laid at the top left of the largest.
 std::vector<std::unique_ptr<printready::FrameSource>> FramesOf(const CTavelinDoc& doc) {
     const auto [width, height] = doc.GetMaxSourceSize();
@@ -101,6 +75,12 @@ std::vector<std::unique_ptr<printready::FrameSource>> FramesOf(const CTavelinDoc
         }
     }
     return frames;
+}
+
+// The file's size as the read-out and the questions give it.
+QString FileSizeText(const printready::OutputFileSize& size) {
+    const QString bytes = QString::fromStdString(ByteSizeText(size.bytes));
+    return size.compressed ? UiText(txt::kExportBeforeCompression).arg(bytes) : bytes;
 }
 
 bool FramesDiffer(const CTavelinDoc& doc) {
@@ -398,9 +378,7 @@ void CPrintReadyExportDialog::ShowExport(const printready::JobExport& start) {
     m_dpi->setCurrentText(QString::number(kDefaultDpi));
     m_lpi->setText(Number(panel.lensPitch));
     m_direction->setCurrentIndex(panel.lensDirection == kLensHorizontal ? 1 : 0);
-    m_width->setText(panel.finishedWidth > 0.0 ? Number(panel.finishedWidth) : QString());
     m_widthUnit->setCurrentIndex(IsLengthUnit(panel.widthUnit) ? panel.widthUnit : 0);
-    m_height->setText(panel.finishedHeight > 0.0 ? Number(panel.finishedHeight) : QString());
     m_heightUnit->setCurrentIndex(IsLengthUnit(panel.heightUnit) ? panel.heightUnit : 0);
     m_phase->setText(QStringLiteral("0"));
     m_margin->setText(QStringLiteral("0"));
@@ -413,15 +391,16 @@ void CPrintReadyExportDialog::ShowExport(const printready::JobExport& start) {
     m_cropUnit->setEnabled(false);
 
     ShowLens(start.lens);
-    if (start.width || start.height) {
-        m_width->clear();
-        m_height->clear();
-        if (start.width) {
-            ShowProfileLength(*start.width, m_width, m_widthUnit);
-        }
-        if (start.height) {
-            ShowProfileLength(*start.height, m_height, m_heightUnit);
-        }
+    // One side, unless the job gave two: the other follows the frames.
+    const StartingSize size = StartingSizeOf(start, panel.finishedWidth, panel.widthUnit,
+                                             panel.finishedHeight, panel.heightUnit);
+    m_width->clear();
+    m_height->clear();
+    if (size.width) {
+        ShowProfileLength(*size.width, m_width, m_widthUnit);
+    }
+    if (size.height) {
+        ShowProfileLength(*size.height, m_height, m_heightUnit);
     }
     m_output->setText(PathText(start.output));
     m_jobFormat = start.format;
@@ -593,6 +572,36 @@ bool CPrintReadyExportDialog::Plan(const ExportForm& form, printready::ExportPla
     return true;
 }
 
+bool CPrintReadyExportDialog::MayTakeSpace(const std::string& output,
+                                           const printready::OutputSpec& spec) {
+    const printready::OutputFileSize size = printready::EstimateOutputFile(spec);
+    const std::optional<std::uint64_t> free = printready::FreeBytesFor(output);
+    const QString bytes = FileSizeText(size);
+    const QString folder = QFileInfo(PathText(output)).absolutePath();
+    switch (JudgeSpace(size, free)) {
+        case SpaceVerdict::kFits:
+            return true;
+        case SpaceVerdict::kNoRoom:
+            Refuse(dlg::kExportOutput, UiText(txt::kExportNoRoom)
+                                           .arg(folder)
+                                           .arg(QString::fromStdString(ByteSizeText(*free)))
+                                           .arg(bytes));
+            return false;
+        case SpaceVerdict::kAskMayNotFit:
+            return Ui().MessageBox(this,
+                                   UiText(txt::kExportMayNotFit)
+                                       .arg(QString::fromStdString(ByteSizeText(size.bytes)))
+                                       .arg(folder)
+                                       .arg(QString::fromStdString(ByteSizeText(*free))),
+                                   AppCaption(), UiServices::Icon::Warning,
+                                   true) == UiServices::Button::Yes;
+        case SpaceVerdict::kAskLarge:
+            break;
+    }
+    return Ui().MessageBox(this, UiText(txt::kExportLargeQuestion).arg(bytes), AppCaption(),
+                           UiServices::Icon::Question, true) == UiServices::Button::Yes;
+}
+
 bool CPrintReadyExportDialog::RunExport() {
     ExportForm form = ReadForm();
     if (form.failingId != 0) {
@@ -613,8 +622,16 @@ bool CPrintReadyExportDialog::RunExport() {
                                        QStringLiteral(": ") + QString::fromStdString(problem));
         return false;
     }
+    std::vector<std::string> inputs = {m_jobPath};
+    for (const ImageSlot& slot : m_pDoc->m_sources) {
+        inputs.push_back(slot.path);
+    }
+    if (ReplacesAnInput(output, inputs)) {
+        Refuse(dlg::kExportOutput, UiText(txt::kExportOutputIsInput).arg(PathText(output)));
+        return false;
+    }
     printready::ExportPlan plan;
-    if (!Plan(form, plan)) {
+    if (!Plan(form, plan) || !MayTakeSpace(output, plan.output)) {
         return false;
     }
     if (!dlg::MayReplace(this, PathText(output))) {
@@ -684,70 +701,48 @@ bool CPrintReadyExportDialog::RunExport() {
     return false;
 }
 
-QImage CPrintReadyExportDialog::RenderImage(int& dpiX, int& dpiY) {
+bool CPrintReadyExportDialog::PrintTo(QPrinter& printer) {
     ExportForm form = ReadForm();
+    // What is printed is the print itself: no file format limits it.
     form.request.output.format = printready::OutputFormat::kTiff;
     printready::ExportPlan plan;
     if (!Plan(form, plan)) {
-        return {};
-    }
-    const std::int64_t width = plan.output.width;
-    const std::int64_t height = plan.output.height;
-    QImage image;
-    if (width * height <= kMaxPrintedDots) {
-        image = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB888);
-    }
-    if (image.isNull()) {
-        Refuse(0, UiText(txt::kExportPrintTooLarge).arg(width).arg(height));
-        return {};
-    }
-    const std::vector<std::unique_ptr<printready::FrameSource>> frames = FramesOf(*m_pDoc);
-    std::vector<printready::FrameSource*> sources;
-    for (const auto& frame : frames) {
-        sources.push_back(frame.get());
-    }
-    ImageRowWriter writer(image);
-    printready::InterlaceResult result;
-    RunWithProgress(this, UiText(txt::kExportProgress), [&](WorkProgress& progress) {
-        result = printready::InterlaceWithMargin(plan.settings, plan.margin, sources, writer,
-                                                 progress.Control());
-    });
-    if (result.status != printready::InterlaceResult::Status::kDone) {
-        if (result.status != printready::InterlaceResult::Status::kCancelled) {
-            Ui().MessageBox(this,
-                            UiText(txt::kExportPrintFailed) + QString::fromStdString(result.error),
-                            AppCaption(), UiServices::Icon::Error);
-        }
-        return {};
-    }
-    image.setDotsPerMeterX(static_cast<int>(plan.output.dpiX / 0.0254 + 0.5));
-    image.setDotsPerMeterY(static_cast<int>(plan.output.dpiY / 0.0254 + 0.5));
-    dpiX = plan.output.dpiX;
-    dpiY = plan.output.dpiY;
-    return image;
-}
-
-bool CPrintReadyExportDialog::PrintTo(QPrinter& printer) {
-    int dpiX = 0;
-    int dpiY = 0;
-    const QImage image = RenderImage(dpiX, dpiY);
-    if (image.isNull()) {
         return false;
     }
     // Asked for at the print's own resolution, so that one image dot is one printer dot where the
     // printer can print at it.
-    printer.setResolution(std::max(dpiX, dpiY));
+    printer.setResolution(std::max(plan.output.dpiX, plan.output.dpiY));
+    // Each page's part of the print is made from the frames as it is printed, so that a print of
+    // any size prints in a few MiB beside the document.
+    const auto pageRows = [this, &plan](const printready::DotRect& window,
+                                        printready::RowWriter& writer,
+                                        const printready::InterlaceControl& control) {
+        const std::vector<std::unique_ptr<printready::FrameSource>> frames = FramesOf(*m_pDoc);
+        std::vector<printready::FrameSource*> sources;
+        for (const auto& frame : frames) {
+            sources.push_back(frame.get());
+        }
+        return printready::InterlaceWindow(plan.settings, plan.margin, sources, window, writer,
+                                           control);
+    };
+    PrintOutcome outcome = PrintOutcome::kFailed;
     QString error;
-    // Handing the pages to the printer takes a moment for a large print.
-    Ui().BeginWaitCursor();
-    const bool printed = PrintAtTrueSize(printer, image, dpiX, dpiY, error);
-    Ui().EndWaitCursor();
-    if (!printed) {
+    // A printer's job cannot be withdrawn half made (Qt's print engines hand it over whole when
+    // the painting ends), so only a print to a file offers the cancel.
+    const bool toFile = !printer.outputFileName().isEmpty();
+    RunWithProgress(
+        this, UiText(txt::kExportPrinting),
+        [&](WorkProgress& progress) {
+            outcome =
+                PrintRowsAtTrueSize(printer, plan.output.width, plan.output.height,
+                                    plan.output.dpiX, plan.output.dpiY, pageRows, &progress, error);
+        },
+        toFile);
+    if (outcome == PrintOutcome::kFailed) {
         Ui().MessageBox(this, UiText(txt::kExportPrintFailed) + error, AppCaption(),
                         UiServices::Icon::Error);
-        return false;
     }
-    return true;
+    return outcome == PrintOutcome::kPrinted;
 }
 
 void CPrintReadyExportDialog::OnExport() {
@@ -768,9 +763,11 @@ void CPrintReadyExportDialog::OnPreview() {
 }
 
 void CPrintReadyExportDialog::OnPrint() {
-    const ExportForm form = ReadForm();
-    if (form.failingId != 0) {
-        Refuse(form.failingId, UiText(form.problem));
+    ExportForm form = ReadForm();
+    form.request.output.format = printready::OutputFormat::kTiff;
+    // A print that cannot be made is said before the print dialog is filled in.
+    printready::ExportPlan plan;
+    if (!Plan(form, plan)) {
         return;
     }
     QPrinter systemPrinter(QPrinter::HighResolution);
@@ -837,6 +834,9 @@ void CPrintReadyExportDialog::UpdateReadout() {
     const auto [maxWidth, maxHeight] = m_pDoc->GetMaxSourceSize();
     m_sizeNote->setText(UiText(txt::kExportSizeNote).arg(maxWidth).arg(maxHeight));
     m_sizeNote->setVisible(FramesDiffer(*m_pDoc));
+    // Until the fields read, no side is known to follow.
+    m_width->setPlaceholderText(QString());
+    m_height->setPlaceholderText(QString());
     if (form.failingId != 0) {
         m_readout->setText(UiText(form.problem));
         return;
@@ -857,15 +857,44 @@ void CPrintReadyExportDialog::UpdateReadout() {
         m_warning->setVisible(true);
     }
     const printready::ExportPlan plan = printready::PlanExport(request);
+    // The side left empty follows the frames: its length shows greyed in the field.
+    m_width->setPlaceholderText(
+        request.widthInches
+            ? QString()
+            : Shown(LengthText(plan.print.widthInches, m_widthUnit->currentIndex())));
+    m_height->setPlaceholderText(
+        request.heightInches
+            ? QString()
+            : Shown(LengthText(plan.print.heightInches, m_heightUnit->currentIndex())));
     int field = 0;
     const QString problem = PlanProblem(plan, field);
-    m_readout->setText(!problem.isEmpty() ? problem
-                                          : UiText(txt::kExportReadout)
-                                                .arg(plan.output.width)
-                                                .arg(plan.output.height)
-                                                .arg(s.dpiX)
-                                                .arg(s.dpiY)
-                                                .arg(DotMillimetres(s.dpiX))
-                                                .arg(DotMillimetres(s.dpiY))
-                                                .arg(Shown(printready::FormatNumber(under.dots))));
+    if (!problem.isEmpty()) {
+        m_readout->setText(problem);
+        return;
+    }
+    QString text = UiText(txt::kExportReadout)
+                       .arg(plan.output.width)
+                       .arg(plan.output.height)
+                       .arg(s.dpiX)
+                       .arg(s.dpiY)
+                       .arg(DotMillimetres(s.dpiX))
+                       .arg(DotMillimetres(s.dpiY))
+                       .arg(Shown(printready::FormatNumber(under.dots)));
+    text +=
+        QLatin1Char('\n') +
+        UiText(txt::kExportFileSize).arg(FileSizeText(printready::EstimateOutputFile(plan.output)));
+    if (request.widthInches && request.heightInches) {
+        const double off = AspectDifferencePercent(*request.widthInches, *request.heightInches,
+                                                   request.frameWidth, request.frameHeight);
+        if (off > kAspectTolerancePercent) {
+            const double frames =
+                static_cast<double>(request.frameWidth) / static_cast<double>(request.frameHeight);
+            text += QLatin1Char('\n') +
+                    UiText(txt::kExportAspectNote)
+                        .arg(*request.widthInches / *request.heightInches, 0, 'f', 3)
+                        .arg(frames, 0, 'f', 3)
+                        .arg(off, 0, 'f', 1);
+        }
+    }
+    m_readout->setText(text);
 }

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QImage>
 #include <QString>
 #include <optional>
 #include <string>
@@ -61,12 +60,13 @@ class CPrintReadyExportDialog : public QDialog {
     // "書き出し": checks the settings, asks before replacing a file, writes the file behind the
     // progress dialog and tells how it ended. True when the file was written.
     bool RunExport();
-    // The print-ready image in memory (for printing), or a null image after telling why.
-    QImage RenderImage(int& dpiX, int& dpiY);
-    // Prints the print-ready image at true size on `printer`; false after telling why not.
+    // Prints the print-ready image at true size on `printer`, page by page from the engine's
+    // rows behind the progress dialog; false after telling why not, or when cancelled.
     bool PrintTo(QPrinter& printer);
     // The printer "印刷..." asks for: the system's, or this one (tests give a PDF printer).
     void SetPrinter(QPrinter* printer) { m_givenPrinter = printer; }
+    // The job the composition was opened from or saved as, which no export may replace.
+    void SetJobPath(const std::string& path) { m_jobPath = path; }
 
     // Esc and the close box end the dialog as "閉じる" does; the compression and quality are
     // remembered.
@@ -89,9 +89,13 @@ class CPrintReadyExportDialog : public QDialog {
     // Plans the export of the form over the document's frames; false after telling why not.
     bool Plan(const ExportForm& form, printready::ExportPlan& plan);
     void Refuse(int failingId, const QString& text);
+    // Whether the output's folder takes the file: refuses one larger than its free space, and
+    // asks before one that may not fit (compressed) or is above 4 GB. False when not to export.
+    bool MayTakeSpace(const std::string& output, const printready::OutputSpec& spec);
 
     CTavelinDoc* m_pDoc;
     QPrinter* m_givenPrinter = nullptr;
+    std::string m_jobPath;
     QComboBox* m_dpi = nullptr;
     QLineEdit* m_lpi = nullptr;
     QComboBox* m_direction = nullptr;

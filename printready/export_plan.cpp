@@ -1,6 +1,11 @@
 #include "printready/export_plan.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <algorithm>
+
+#include "printready/format_writers.h"
 
 namespace printready {
 
@@ -55,11 +60,18 @@ ExportPlan PlanExport(const ExportRequest& request) {
     return plan;
 }
 
+namespace {
+
+// The folder a path names its file in.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
 std::string OutputPlaceProblem(const std::string& output) {
-    const std::size_t slash = output.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : output.substr(0, slash);
+    const std::string folder = FolderOf(output);
     struct stat info;
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         return "no folder " + folder;
@@ -68,6 +80,39 @@ std::string OutputPlaceProblem(const std::string& output) {
         return "a folder";
     }
     return {};
+}
+
+OutputFileSize EstimateOutputFile(const OutputSpec& spec) {
+    OutputFileSize size;
+    const auto width = static_cast<std::uint64_t>(std::max<std::int64_t>(spec.width, 0));
+    const auto height = static_cast<std::uint64_t>(std::max<std::int64_t>(spec.height, 0));
+    switch (spec.format) {
+        case OutputFormat::kBmp:
+            // The 54-byte headers, then rows padded to whole 4-byte words.
+            size.bytes = 54 + (3 * width + 3) / 4 * 4 * height;
+            return size;
+        case OutputFormat::kTiff:
+            if (spec.compression == TiffCompression::kNone) {
+                // The writer's own bound: the dots, the strip tables and a directory.
+                size.bytes = TiffSizeBound(spec);
+                return size;
+            }
+            break;
+        case OutputFormat::kPng:
+        case OutputFormat::kJpeg:
+            break;
+    }
+    size.bytes = 3 * width * height;
+    size.compressed = true;
+    return size;
+}
+
+std::optional<std::uint64_t> FreeBytesFor(const std::string& output) {
+    struct statvfs info;
+    if (::statvfs(FolderOf(output).c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
 }  // namespace printready

@@ -54,4 +54,17 @@ ExportPlan PlanExport(const ExportRequest& request);
 // output must not be a folder. Checked before the frames are read.
 std::string OutputPlaceProblem(const std::string& output);
 
+// The size of the output's file. Uncompressed (BMP, TIFF without compression) it is known
+// before it is written, to its headers; compressed (PNG, JPEG, deflated or LZW TIFF) it is not,
+// and `bytes` is the size of its dots before compression, which a print hardly ever exceeds.
+struct OutputFileSize {
+    std::uint64_t bytes = 0;
+    bool compressed = false;
+};
+OutputFileSize EstimateOutputFile(const OutputSpec& spec);
+
+// The bytes a writer may still use in the folder the output goes into, or none when the system
+// does not say.
+std::optional<std::uint64_t> FreeBytesFor(const std::string& output);
+
 }  // namespace printready

@@ -82,8 +82,28 @@ MarginLayout LayOutMargin(const InterlaceSettings& settings, int frameCount,
     return layout;
 }
 
+DotRect ImageInWindow(const MarginLayout& layout, const DotRect& window) {
+    const std::int64_t left = std::max(window.left, layout.marginX - layout.bleedX);
+    const std::int64_t top = std::max(window.top, layout.marginY - layout.bleedY);
+    const std::int64_t right =
+        std::min(window.left + window.width, layout.marginX + layout.imageWidth + layout.bleedX);
+    const std::int64_t bottom =
+        std::min(window.top + window.height, layout.marginY + layout.imageHeight + layout.bleedY);
+    if (right <= left || bottom <= top) {
+        return {left, top, 0, 0};
+    }
+    return {left, top, right - left, bottom - top};
+}
+
 MarginWriter::MarginWriter(RowWriter& inner, const MarginLayout& layout)
-    : inner_(inner), layout_(layout) {
+    : MarginWriter(inner, layout, {0, 0, layout.Width(), layout.Height()}) {}
+
+MarginWriter::MarginWriter(RowWriter& inner, const MarginLayout& layout, const DotRect& window)
+    : inner_(inner),
+      layout_(layout),
+      window_(window),
+      image_(ImageInWindow(layout, window)),
+      rowsOut_(window.top) {
     const MarginLayout& l = layout_;
     if (l.bars && l.direction == kLensVertical) {
         barRow_.assign(3 * static_cast<std::size_t>(l.Width()), 255);
@@ -138,14 +158,25 @@ void MarginWriter::MarginRow(std::int64_t y, std::uint8_t* out) const {
     }
 }
 
+void MarginWriter::WindowRow(std::int64_t y, std::uint8_t* out) {
+    if (window_.left == 0 && window_.width == layout_.Width()) {
+        MarginRow(y, out);
+        return;
+    }
+    wholeRow_.resize(3 * static_cast<std::size_t>(layout_.Width()));
+    MarginRow(y, wholeRow_.data());
+    std::memcpy(out, wholeRow_.data() + 3 * window_.left,
+                3 * static_cast<std::size_t>(window_.width));
+}
+
 bool MarginWriter::WriteMarginRows(std::int64_t last) {
-    const std::size_t rowBytes = 3 * static_cast<std::size_t>(layout_.Width());
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(window_.width);
     const std::int64_t batch = std::max<std::int64_t>(1, kBatchBytes / rowBytes);
     while (rowsOut_ < last) {
         const std::int64_t count = std::min(batch, last - rowsOut_);
         buffer_.resize(static_cast<std::size_t>(count) * rowBytes);
         for (std::int64_t r = 0; r < count; ++r) {
-            MarginRow(rowsOut_ + r, buffer_.data() + r * rowBytes);
+            WindowRow(rowsOut_ + r, buffer_.data() + r * rowBytes);
         }
         if (!inner_.WriteRows(buffer_.data(), count)) {
             return false;
@@ -156,20 +187,19 @@ bool MarginWriter::WriteMarginRows(std::int64_t last) {
 }
 
 bool MarginWriter::WriteRows(const std::uint8_t* rgb, std::int64_t count) {
-    const MarginLayout& l = layout_;
-    if (!WriteMarginRows(l.marginY - l.bleedY)) {
+    if (!WriteMarginRows(image_.top)) {
         return false;
     }
-    const std::size_t rowBytes = 3 * static_cast<std::size_t>(l.Width());
-    const std::size_t imageBytes = 3 * static_cast<std::size_t>(l.imageWidth + 2 * l.bleedX);
-    const std::size_t imageAt = 3 * static_cast<std::size_t>(l.marginX - l.bleedX);
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(window_.width);
+    const std::size_t imageBytes = 3 * static_cast<std::size_t>(image_.width);
+    const std::size_t imageAt = 3 * static_cast<std::size_t>(image_.left - window_.left);
     const std::int64_t batch = std::max<std::int64_t>(1, kBatchBytes / rowBytes);
     for (std::int64_t done = 0; done < count;) {
         const std::int64_t rows = std::min(batch, count - done);
         buffer_.resize(static_cast<std::size_t>(rows) * rowBytes);
         for (std::int64_t r = 0; r < rows; ++r) {
             std::uint8_t* out = buffer_.data() + r * rowBytes;
-            MarginRow(rowsOut_ + r, out);
+            WindowRow(rowsOut_ + r, out);
             std::memcpy(out + imageAt, rgb + (done + r) * imageBytes, imageBytes);
         }
         if (!inner_.WriteRows(buffer_.data(), rows)) {
@@ -182,12 +212,18 @@ bool MarginWriter::WriteRows(const std::uint8_t* rgb, std::int64_t count) {
 }
 
 bool MarginWriter::Finish() {
-    return WriteMarginRows(layout_.Height()) && inner_.Finish();
+    return WriteMarginRows(window_.top + window_.height) && inner_.Finish();
 }
 
 InterlaceResult InterlaceWithMargin(InterlaceSettings settings, const MarginSettings& margin,
                                     const std::vector<FrameSource*>& frames, RowWriter& writer,
                                     const InterlaceControl& control) {
+    return InterlaceWindow(settings, margin, frames, {}, writer, control);
+}
+
+InterlaceResult InterlaceWindow(InterlaceSettings settings, const MarginSettings& margin,
+                                const std::vector<FrameSource*>& frames, const DotRect& window,
+                                RowWriter& writer, const InterlaceControl& control) {
     InterlaceResult refused;
     refused.status = InterlaceResult::Status::kInvalid;
     refused.error = CheckMargin(margin);
@@ -197,7 +233,21 @@ InterlaceResult InterlaceWithMargin(InterlaceSettings settings, const MarginSett
     if (!refused.error.empty()) {
         return refused;
     }
+    const auto within = [&window](std::int64_t width, std::int64_t height) {
+        return window.width == 0 ||
+               (window.left >= 0 && window.top >= 0 && window.width > 0 && window.height > 0 &&
+                window.width <= width - window.left && window.height <= height - window.top);
+    };
     if (margin.marginInches == 0.0) {
+        const DotRect whole = WrittenPart(settings);
+        if (!within(whole.width, whole.height)) {
+            refused.error = "the window is not within the output";
+            return refused;
+        }
+        if (window.width != 0) {
+            settings.part = {whole.left + window.left, whole.top + window.top, window.width,
+                             window.height};
+        }
         return Interlace(settings, frames, writer, control);
     }
     const MarginLayout layout = LayOutMargin(settings, static_cast<int>(frames.size()), margin);
@@ -207,10 +257,28 @@ InterlaceResult InterlaceWithMargin(InterlaceSettings settings, const MarginSett
                         " dots a side";
         return refused;
     }
-    settings.part = layout.BledPart();
+    if (!within(layout.Width(), layout.Height())) {
+        refused.error = "the window is not within the output";
+        return refused;
+    }
+    const DotRect shown =
+        window.width != 0 ? window : DotRect{0, 0, layout.Width(), layout.Height()};
+    MarginWriter framed(writer, layout, shown);
+    const DotRect image = ImageInWindow(layout, shown);
+    if (image.width == 0) {
+        // Margin alone: no frame shows in the window.
+        InterlaceResult result;
+        if (!framed.Finish()) {
+            result.status = InterlaceResult::Status::kWriterFailed;
+            result.error = writer.Error();
+        }
+        return result;
+    }
+    // The interlacer writes the print and its bleed where they fall in the window.
+    settings.part = {image.left - layout.marginX, image.top - layout.marginY, image.width,
+                     image.height};
     settings.bleedX = layout.bleedX;
     settings.bleedY = layout.bleedY;
-    MarginWriter framed(writer, layout);
     return Interlace(settings, frames, framed, control);
 }
 

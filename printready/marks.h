@@ -67,6 +67,9 @@ MarginLayout LayOutMargin(const InterlaceSettings& settings, int frameCount,
 class MarginWriter : public RowWriter {
   public:
     MarginWriter(RowWriter& inner, const MarginLayout& layout);
+    // Hands on only `window` of the output (which it must lie within), taking the rows of the
+    // printed image that lie in it: ImageInWindow(layout, window).
+    MarginWriter(RowWriter& inner, const MarginLayout& layout, const DotRect& window);
 
     bool WriteRows(const std::uint8_t* rgb, std::int64_t count) override;
     // Writes whatever margin rows are left below the image, then finishes `inner`.
@@ -74,17 +77,26 @@ class MarginWriter : public RowWriter {
     std::string Error() const override { return inner_.Error(); }
 
   private:
-    // Writes output rows [rowsOut_, last), which hold no image dots.
+    // Writes the window's rows of output rows [rowsOut_, last), which hold no image dots.
     bool WriteMarginRows(std::int64_t last);
     // Output row y, marks and paper, into `out`; the image's dots are left to the caller.
     void MarginRow(std::int64_t y, std::uint8_t* out) const;
+    // The window's dots of output row y, marks and paper, into `out`.
+    void WindowRow(std::int64_t y, std::uint8_t* out);
 
     RowWriter& inner_;
     MarginLayout layout_;
+    DotRect window_;  // the part of the output handed on
+    DotRect image_;   // the printed image's dots within it
     std::int64_t rowsOut_ = 0;
     std::vector<std::uint8_t> barRow_;  // vertical lenses: the bars' row, the same all down
     std::vector<std::uint8_t> buffer_;
+    std::vector<std::uint8_t> wholeRow_;  // a row of the whole output, for a narrower window
 };
+
+// The dots of the printed image (the print and its bleed) within `window` of the output, in the
+// output's dots; a width or height of 0 when the window holds margin only.
+DotRect ImageInWindow(const MarginLayout& layout, const DotRect& window);
 
 // Interlaces the print of `settings` inside its margin: the written part grows by the bleed, and
 // the margin's rows are added on the way to `writer`, which takes rows of LayOutMargin's Width().
@@ -92,5 +104,14 @@ class MarginWriter : public RowWriter {
 InterlaceResult InterlaceWithMargin(InterlaceSettings settings, const MarginSettings& margin,
                                     const std::vector<FrameSource*>& frames, RowWriter& writer,
                                     const InterlaceControl& control = {});
+
+// Interlaces only `window` of what InterlaceWithMargin writes (the print in its margin; without
+// a margin, the part of the print the settings name), dot for dot as in the whole, so that the
+// whole can be made a piece at a time: a printed page, say. Only the frames' rows and columns
+// that the window shows are made. The writer takes window.height rows of window.width dots; a
+// window of width 0 is the whole. A window that is not within the whole is refused.
+InterlaceResult InterlaceWindow(InterlaceSettings settings, const MarginSettings& margin,
+                                const std::vector<FrameSource*>& frames, const DotRect& window,
+                                RowWriter& writer, const InterlaceControl& control = {});
 
 }  // namespace printready

@@ -656,8 +656,8 @@ lens</translation>
         <translation>Exporting the print-ready image...</translation>
     </message>
     <message>
-        <source>印刷用の画像 (%1 x %2 ドット) は大きすぎて印刷できません。テスト範囲で一部ずつ印刷してください。</source>
-        <translation>The print-ready image (%1 x %2 dots) is too large to print. Print it in test pieces.</translation>
+        <source>印刷用の画像を印刷しています...</source>
+        <translation>Printing the print-ready image...</translation>
     </message>
     <message>
         <source>印刷できませんでした。
@@ -672,6 +672,34 @@ lens</translation>
     <message>
         <source>JPEG の品質は 1 から 100 の整数で入力してください。</source>
         <translation>Enter the JPEG quality as a whole number from 1 to 100.</translation>
+    </message>
+    <message>
+        <source>ファイルの大きさ: %1</source>
+        <translation>File size: %1</translation>
+    </message>
+    <message>
+        <source>圧縮前 %1</source>
+        <translation>%1 before compression</translation>
+    </message>
+    <message>
+        <source>幅と高さの比 %1 が画像の比 %2 と %3% 違うため、画像は伸び縮みして印刷されます。</source>
+        <translation>The width to height ratio %1 differs from the frames&apos; %2 by %3%: the frames will be printed stretched.</translation>
+    </message>
+    <message>
+        <source>%1 の空き容量 (%2) が足りないため書き出せません。書き出すファイルは %3 になります。</source>
+        <translation>Cannot export: the free space in %1 (%2) is too small for the file, which would be %3.</translation>
+    </message>
+    <message>
+        <source>書き出すファイルは圧縮前で %1 あり、%2 の空き容量 (%3) を超えます。圧縮しても収まらなければ書き出しは途中で失敗します。書き出しますか?</source>
+        <translation>The file is %1 before compression, more than the free space in %2 (%3). If compression does not make it fit, the export will fail part way. Export it?</translation>
+    </message>
+    <message>
+        <source>書き出すファイルは %1 になります。書き出しますか?</source>
+        <translation>The file will be %1. Export it?</translation>
+    </message>
+    <message>
+        <source>出力ファイル %1 は合成の画像かジョブのファイルです。別のファイルを指定してください。</source>
+        <translation>The output file %1 is a frame of the composition or the job itself. Choose another file.</translation>
     </message>
     <message>
         <source>レンズ効果プレビュー(&amp;L)...</source>

@@ -23,21 +23,25 @@
 #include <QTimer>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "dialogs/composition_panel.h"
 #include "dialogs/dialog_support.h"
+#include "dialogs/export_rules.h"
 #include "dialogs/job_commands.h"
 #include "dialogs/lens_preview_dialog.h"
 #include "dialogs/print_ready_export_dialog.h"
 #include "document/tavelin_doc.h"
 #include "printready/dib_frame_source.h"
+#include "printready/export_plan.h"
 #include "printready/open_frame_source.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/controls.h"
 #include "tests/support/print_dialog.h"
 #include "tests/support/private_settings.h"
+#include "tests/support/resident_peak.h"
 #include "tests/support/scripted_ui.h"
 
 namespace {
@@ -127,6 +131,8 @@ class PrintReadyExportTest : public QObject {
     void resolutionTexts();
     void readoutAndWarning_data();
     void readoutAndWarning();
+    void oneSideFollowsTheFramesAndTwoSidesAreChecked();
+    void fileSizeIsShownAndTheFolderMustHoldIt();
     void profileRoundTripKeepsEveryDecimal();
     void badProfileIsNamedByFileLineAndKey();
     void exportGivesTheCommandLinesBytes_data();
@@ -134,11 +140,13 @@ class PrintReadyExportTest : public QObject {
     void settingsDecideTheOutputsDots();
     void framesOfDifferentSizesLieOnWhite();
     void replacingAskedAndCancelLeavesTheOldFile();
+    void jobsOutputIsShownAskedAndNeverAFrameOrTheJob();
     void failingOutputsSayWhyAndLeaveNothing();
     void badFieldIsRefusedBeforeAnyWork();
     void printThatCannotBeMadeIsRefused_data();
     void printThatCannotBeMadeIsRefused();
     void printsAtTrueSizeDotForDot();
+    void exportAndPrintHoldLittleAboveTheDocument();
     void commandCarriesSettingsIntoTheJobAndTheNextRun();
     void previewStartsFromTheDialogsAndTheJobsSettings();
 
@@ -304,26 +312,26 @@ void PrintReadyExportTest::readoutAndWarning_data() {
         << "720"
         << "60" << 0
         << "出力: 1440 x 960 ドット (720 x 720 dpi、1 ドット = 0.0353 x 0.0353 mm)\n"
-           "レンズあたり 12 ドット"
+           "レンズあたり 12 ドット\nファイルの大きさ: 4.15 MB"
         << "";
     QTest::newRow("two axes, horizontal lenses take the vertical one")
         << "1440 x 720"
         << "100" << 1
         << "出力: 2880 x 960 ドット (1440 x 720 dpi、1 ドット = 0.0176 x 0.0353 mm)\n"
-           "レンズあたり 7.2 ドット"
+           "レンズあたり 7.2 ドット\nファイルの大きさ: 8.30 MB"
         << "";
     QTest::newRow("fewer dots than frames")
         << "600"
         << "200" << 0
         << "出力: 1200 x 800 ドット (600 x 600 dpi、1 ドット = 0.0423 x 0.0423 mm)\n"
-           "レンズあたり 3 ドット"
+           "レンズあたり 3 ドット\nファイルの大きさ: 2.88 MB"
         << "警告: レンズあたりのドット数 3 (600 dpi、200 LPI) が画像の枚数 4 より少ないため、"
            "表示されない画像があります。このピッチと解像度で表示できるのは最大 3 枚です。";
     QTest::newRow("a fraction of a dot short")
         << "720"
         << "184.6" << 0
         << "出力: 1440 x 960 ドット (720 x 720 dpi、1 ドット = 0.0353 x 0.0353 mm)\n"
-           "レンズあたり 3.9 ドット"
+           "レンズあたり 3.9 ドット\nファイルの大きさ: 4.15 MB"
         << "警告: レンズあたりのドット数 3.9 (720 dpi、184.6 LPI) が画像の枚数 4 より少ないため、"
            "表示されない画像があります。このピッチと解像度で表示できるのは最大 3 枚です。";
 }
@@ -349,6 +357,120 @@ void PrintReadyExportTest::readoutAndWarning() {
         QCOMPARE(shown->text(), warning);
     }
     QVERIFY(!C<QLabel>(dlg::kExportSizeNote)->isVisible());  // the frames are of one size
+}
+
+// The panel's two sizes follow the frames' aspect, but typing one side in the export must not
+// keep the other: the dialog starts from one side, the other follows the frames (shown greyed in
+// the empty field) until the user gives it too; two sides off the frames' aspect are said.
+void PrintReadyExportTest::oneSideFollowsTheFramesAndTwoSidesAreChecked() {
+    AddFrames(2, 40, 30);  // 4:3
+    CompositionSettings& panel = m_doc->m_settings;
+    panel.finishedWidth = 211.67;
+    panel.widthUnit = kUnitMillimetre;
+    panel.finishedHeight = 158.75;
+    panel.heightUnit = kUnitMillimetre;
+    Open();
+    QCOMPARE(C<QLineEdit>(dlg::kExportWidth)->text(), QStringLiteral("211.67"));
+    QCOMPARE(C<QLineEdit>(dlg::kExportHeight)->text(), QString());
+    QCOMPARE(C<QLineEdit>(dlg::kExportHeight)->placeholderText(), QStringLiteral("158.75"));
+    QLabel* readout = C<QLabel>(dlg::kExportReadout);
+
+    // 12 inches wide: 8640 x 6480 dots at 720 dpi, as `interlace --width 12in` makes.
+    Type(dlg::kExportWidth, QStringLiteral("12"));
+    C<QComboBox>(dlg::kExportWidthUnit)->setCurrentIndex(kUnitInch);
+    QVERIFY2(readout->text().startsWith(QStringLiteral("出力: 8640 x 6480 ドット")),
+             qPrintable(readout->text()));
+    QCOMPARE(C<QLineEdit>(dlg::kExportHeight)->placeholderText(), QStringLiteral("228.6"));
+    const ExportForm form = m_dialog->ReadForm();
+    QVERIFY(form.saved.width && !form.saved.height);  // the job keeps the side that was set
+
+    // Both sides: a print off the frames' aspect by more than 0.5 % is said to be stretched.
+    Type(dlg::kExportHeight, QStringLiteral("158.75"));
+    QVERIFY2(readout->text().startsWith(QStringLiteral("出力: 8640 x 4500 ドット")),
+             qPrintable(readout->text()));
+    QVERIFY2(readout->text().contains(QStringLiteral("44.0%")), qPrintable(readout->text()));
+    Type(dlg::kExportHeight, QStringLiteral("229.5"));  // 0.39 % off: as good as the frames'
+    QVERIFY2(!readout->text().contains(QLatin1Char('%')), qPrintable(readout->text()));
+    QCOMPARE(C<QLineEdit>(dlg::kExportHeight)->placeholderText(), QString());
+
+    // A job's sizes are what the user set there: both kept as they are.
+    printready::JobExport job;
+    job.width = printready::ProfileLength{8.0, "in"};
+    job.height = printready::ProfileLength{4.0, "in"};
+    Open(job);
+    QCOMPARE(C<QLineEdit>(dlg::kExportWidth)->text(), QStringLiteral("8"));
+    QCOMPARE(C<QLineEdit>(dlg::kExportHeight)->text(), QStringLiteral("4"));
+    QVERIFY2(C<QLabel>(dlg::kExportReadout)->text().contains(QStringLiteral("50.0%")),
+             qPrintable(C<QLabel>(dlg::kExportReadout)->text()));
+}
+
+// The read-out says how large the file will be; an export its folder cannot hold is refused
+// before any work with both figures, and one above 4 GB is asked first.
+void PrintReadyExportTest::fileSizeIsShownAndTheFolderMustHoldIt() {
+    AddFrames(2, 40, 30);
+    Open();
+    TypeSmallPrint(Path(QStringLiteral("size.tif")));
+    Type(dlg::kExportHeight, QStringLiteral("1"));
+    C<QComboBox>(dlg::kExportHeightUnit)->setCurrentIndex(kUnitInch);
+    QLabel* readout = C<QLabel>(dlg::kExportReadout);
+    // 300 x 300 dots: 270 000 bytes of dots and the TIFF's headers.
+    QVERIFY2(readout->text().contains(QStringLiteral("\nファイルの大きさ: 274 KB\n")),
+             qPrintable(readout->text()));
+    Type(dlg::kExportOutput, Path(QStringLiteral("size.bmp")));
+    QVERIFY2(readout->text().contains(QStringLiteral("\nファイルの大きさ: 270 KB\n")),
+             qPrintable(readout->text()));
+    Type(dlg::kExportOutput, Path(QStringLiteral("size.png")));
+    QVERIFY2(readout->text().contains(QStringLiteral("\nファイルの大きさ: 圧縮前 270 KB\n")),
+             qPrintable(readout->text()));
+
+    const std::optional<std::uint64_t> free =
+        printready::FreeBytesFor(PathBytes(Path(QStringLiteral("x"))));
+    QVERIFY(free.has_value());
+    // 1 000 000 x 750 000 dots at 9600 dpi: 2.25 TB.
+    if (*free >= 2250000000000ULL) {
+        QSKIP("this folder holds 2.25 TB");
+    }
+    TypeDpi(QStringLiteral("9600"));
+    Type(dlg::kExportWidth, QString::number(1000000.0 / 9600, 'f', 6));
+    Type(dlg::kExportHeight, QString());
+    Type(dlg::kExportOutput, Path(QStringLiteral("huge.tif")));
+    QVERIFY2(readout->text().contains(QStringLiteral("1000000 x 750000")),
+             qPrintable(readout->text()));
+    QVERIFY(!m_dialog->RunExport());
+    QCOMPARE(m_ui.boxes.size(), 1);
+    QVERIFY(!m_ui.boxes[0].yesNo);
+    // The file's size and the folder with its free space (which others change meanwhile).
+    QVERIFY2(m_ui.boxes[0].text.contains(QStringLiteral("2.25 TB")) &&
+                 m_ui.boxes[0].text.contains(m_dir->path()) &&
+                 m_ui.boxes[0].text.contains(QStringLiteral("B)")),
+             qPrintable(m_ui.boxes[0].text));
+    QCOMPARE(FilesIn(m_dir->path()),
+             QStringList() << QStringLiteral("frame0.bmp") << QStringLiteral("frame1.bmp"));
+
+    // Compressed, it may fit: asked, and "No" leaves nothing.
+    m_ui.boxes.clear();
+    Type(dlg::kExportOutput, Path(QStringLiteral("huge.png")));
+    QVERIFY(!m_dialog->RunExport());
+    QCOMPARE(m_ui.boxes.size(), 1);
+    QVERIFY(m_ui.boxes[0].yesNo);
+    QVERIFY2(m_ui.boxes[0].text.contains(QStringLiteral("2.25 TB")),
+             qPrintable(m_ui.boxes[0].text));
+    QVERIFY(!QFile::exists(Path(QStringLiteral("huge.png"))));
+
+    // Above 4 GB and within the free space: asked first; "No" leaves nothing.
+    if (*free < 6000000000ULL) {
+        QSKIP("this folder holds less than 6 GB");
+    }
+    m_ui.boxes.clear();
+    TypeDpi(QStringLiteral("720"));
+    Type(dlg::kExportWidth, QStringLiteral("60"));  // 43200 x 32400 dots: 4.20 GB
+    Type(dlg::kExportOutput, Path(QStringLiteral("large.tif")));
+    QVERIFY(!m_dialog->RunExport());
+    QCOMPARE(m_ui.boxes.size(), 1);
+    QVERIFY(m_ui.boxes[0].yesNo);
+    QVERIFY2(m_ui.boxes[0].text.contains(QStringLiteral("4.20 GB")),
+             qPrintable(m_ui.boxes[0].text));
+    QVERIFY(!QFile::exists(Path(QStringLiteral("large.tif"))));
 }
 
 void PrintReadyExportTest::profileRoundTripKeepsEveryDecimal() {
@@ -665,14 +787,91 @@ void PrintReadyExportTest::replacingAskedAndCancelLeavesTheOldFile() {
     QCOMPARE(FilesIn(Path(QStringLiteral("out"))), QStringList{QStringLiteral("big.jpg")});
 }
 
+// A job is passed around: the output it names is shown in the dialog, replacing a file there is
+// asked first, and no export replaces a frame of the composition or the job itself.
+void PrintReadyExportTest::jobsOutputIsShownAskedAndNeverAFrameOrTheJob() {
+    const QStringList frames = AddFrames(2, 12, 8);
+    const QString victim = Path(QStringLiteral("victim.txt"));
+    QFile text(victim);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("someone's notes");
+    text.close();
+    printready::Job job = JobOfDocument(*m_doc, {});
+    job.exportSettings.output = PathBytes(victim);
+    job.exportSettings.format = printready::OutputFormat::kBmp;
+    const QString jobPath = Path(QStringLiteral("self.tavelin"));
+    std::string error;
+    QVERIFY(printready::SaveJob(PathBytes(jobPath), job, error));
+    QByteArray jobBytes;
+    {
+        QFile saved(jobPath);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        jobBytes = saved.readAll();
+    }
+    QByteArray frameBytes;
+    {
+        QFile first(frames[0]);
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        frameBytes = first.readAll();
+    }
+    QWidget owner;
+    CJobCommands jobs(&owner, m_doc.get(), {});
+    QVERIFY(jobs.OpenJob(PathBytes(jobPath)));
+    m_ui.boxes.clear();
+
+    QString shown;
+    QList<ScriptedUi::Box> answers;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CPrintReadyExportDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        shown = Control<QLineEdit>(dialog, dlg::kExportOutput)->text();
+        Control<QComboBox>(dialog, dlg::kExportDpi)->setCurrentText(QStringLiteral("300"));
+        Control<QLineEdit>(dialog, dlg::kExportLpi)->setText(QStringLiteral("37.5"));
+        Control<QLineEdit>(dialog, dlg::kExportWidth)->setText(QStringLiteral("1"));
+        Control<QComboBox>(dialog, dlg::kExportWidthUnit)->setCurrentIndex(kUnitInch);
+        // The job's output exists: asked, and "No" leaves it.
+        dialog->RunExport();
+        // A frame, by another path, and the job itself: refused outright.
+        const QString sameFrame = Path(QStringLiteral("sub/../frame0.bmp"));
+        QDir().mkpath(Path(QStringLiteral("sub")));
+        for (const QString& output : {sameFrame, jobPath}) {
+            Control<QLineEdit>(dialog, dlg::kExportOutput)->setText(output);
+            QVERIFY(!dialog->RunExport());
+        }
+        answers = m_ui.boxes;
+        dialog->reject();
+    });
+    jobs.OnCommand(ID_FILE_EXPORT_PRINT_READY);
+    QCOMPARE(shown, victim);
+    QCOMPARE(answers.size(), 3);
+    QVERIFY(answers[0].yesNo);
+    QVERIFY2(answers[0].text.startsWith(QStringLiteral("victim.txt は既に存在します。")),
+             qPrintable(answers[0].text));
+    for (int i : {1, 2}) {
+        QVERIFY(!answers[i].yesNo);
+        QVERIFY2(answers[i].text.contains(QStringLiteral("は合成の画像かジョブのファイルです")),
+                 qPrintable(answers[i].text));
+    }
+    QFile unchanged(victim);
+    QVERIFY(unchanged.open(QIODevice::ReadOnly));
+    QCOMPARE(unchanged.readAll(), QByteArray("someone's notes"));
+    QFile frame(frames[0]);
+    QVERIFY(frame.open(QIODevice::ReadOnly));
+    QCOMPARE(frame.readAll(), frameBytes);
+    QFile self(jobPath);
+    QVERIFY(self.open(QIODevice::ReadOnly));
+    QCOMPARE(self.readAll(), jobBytes);
+}
+
 void PrintReadyExportTest::failingOutputsSayWhyAndLeaveNothing() {
     AddFrames(2, 12, 8);
-    // A folder the writer cannot create its file in: read-only, or for root (whom no mode stops)
-    // a folder of the kernel's.
+    // A file the writer cannot make: in a read-only folder, or for root (whom no mode stops) under
+    // a name longer than the file system takes. (A folder of the kernel's has no free space:
+    // that is refused before, as any full disk.)
     const bool root = ::geteuid() == 0;
-    const QString locked = root ? QStringLiteral("/proc") : Path(QStringLiteral("locked"));
+    const QString locked = Path(QStringLiteral("locked"));
+    QVERIFY(QDir().mkpath(locked));
     if (!root) {
-        QVERIFY(QDir().mkpath(locked));
         QVERIFY(::chmod(QFile::encodeName(locked).constData(), 0555) == 0);
     }
     const QStringList before = FilesIn(locked);
@@ -681,7 +880,10 @@ void PrintReadyExportTest::failingOutputsSayWhyAndLeaveNothing() {
         QString reason;  // empty: the format is not known
     };
     const Case cases[] = {
-        {locked + QStringLiteral("/tavelin-print.tif"), QString()},
+        {locked + QLatin1Char('/') +
+             (root ? QString(300, QLatin1Char('p')) : QStringLiteral("tavelin-print")) +
+             QStringLiteral(".tif"),
+         QString()},
         {Path(QStringLiteral("missing/print.tif")), QStringLiteral("no folder")},
         {Path(QStringLiteral("print.gif")), QString()},
     };
@@ -806,8 +1008,6 @@ void PrintReadyExportTest::printsAtTrueSizeDotForDot() {
     QVERIFY(asked);
     QVERIFY2(m_ui.boxes.isEmpty(), qPrintable(m_ui.boxes.value(0).text));
     QCOMPARE(printer.resolution(), 300);  // the printer was asked for the print's resolution
-    QCOMPARE(m_ui.waitCursorBegins, 1);
-    QCOMPARE(m_ui.waitDepth, 0);
 
     // pdfimages lists each placed image with its pixels and its resolution on the page.
     QProcess list;
@@ -822,8 +1022,21 @@ void PrintReadyExportTest::printsAtTrueSizeDotForDot() {
     QCOMPARE(fields[12], QStringLiteral("300"));  // x-ppi
     QCOMPARE(fields[13], QStringLiteral("300"));  // y-ppi
 
-    // Wider than the page: tiled over two pages, every image dot still one printer dot.
+    // Wider and taller than the page, in a margin with marks: tiled over pages left to right,
+    // then top to bottom, each page drawn in bands as its rows are made. Put back together, the
+    // pages are the exported file's dots, every image dot one printer dot.
     Type(dlg::kExportWidth, QStringLiteral("10"));
+    Type(dlg::kExportHeight, QStringLiteral("12"));
+    C<QComboBox>(dlg::kExportHeightUnit)->setCurrentIndex(kUnitInch);
+    Type(dlg::kExportMargin, QStringLiteral("5"));
+    Type(dlg::kExportOutput, Path(QStringLiteral("wide.tif")));
+    QVERIFY(m_dialog->RunExport());
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint8_t> exported =
+        ReadDots(Path(QStringLiteral("wide.tif")), width, height);
+    QCOMPARE(width, 3000 + 2 * 59);
+    QCOMPARE(height, 3600 + 2 * 59);
     QPrinter wide(QPrinter::HighResolution);
     wide.setOutputFormat(QPrinter::PdfFormat);
     wide.setOutputFileName(Path(QStringLiteral("wide.pdf")));
@@ -831,30 +1044,113 @@ void PrintReadyExportTest::printsAtTrueSizeDotForDot() {
     QVERIFY(m_dialog->PrintTo(wide));
     list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), Path("wide.pdf")});
     QVERIFY(list.waitForFinished(30000));
-    const QStringList tiles =
+    const QStringList images =
         QString::fromUtf8(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).mid(2);
-    QCOMPARE(tiles.size(), 2);
-    int totalWidth = 0;
-    for (const QString& tile : tiles) {
-        const QStringList f = tile.simplified().split(' ');
-        QCOMPARE(f[0], QString::number(&tile - &tiles[0] + 1));  // one tile a page
-        QCOMPARE(f[4], QStringLiteral("2000"));
+    QProcess extract;
+    extract.start(QStringLiteral("pdfimages"),
+                  {QStringLiteral("-png"), Path("wide.pdf"), Path(QStringLiteral("band"))});
+    QVERIFY(extract.waitForFinished(60000) && extract.exitCode() == 0);
+    // Each page's bands lie one under the other from its top; pages follow left to right.
+    std::vector<std::uint8_t> printed(exported.size(), 0);
+    int page = 0;
+    int left = 0;
+    int top = 0;
+    int bandTop = 0;
+    int pageWidth = 0;
+    int pageHeight = 0;
+    for (int i = 0; i < images.size(); ++i) {
+        const QStringList f = images[i].simplified().split(' ');
         QCOMPARE(f[12], QStringLiteral("300"));
-        totalWidth += f[3].toInt();
+        QCOMPARE(f[13], QStringLiteral("300"));
+        if (f[0].toInt() != page) {
+            QCOMPARE(f[0].toInt(), page + 1);
+            if (page > 0) {
+                left += pageWidth;
+                if (left >= width) {
+                    left = 0;
+                    top += pageHeight;
+                }
+            }
+            page = f[0].toInt();
+            bandTop = 0;
+            pageWidth = f[3].toInt();
+        }
+        const QImage band =
+            QImage(Path(QStringLiteral("band-%1.png").arg(i, 3, 10, QLatin1Char('0'))))
+                .convertToFormat(QImage::Format_RGB888);
+        QCOMPARE(band.width(), pageWidth);
+        QVERIFY(left + band.width() <= width && top + bandTop + band.height() <= height);
+        for (int y = 0; y < band.height(); ++y) {
+            std::memcpy(
+                &printed[3 * ((static_cast<std::size_t>(top) + bandTop + y) * width + left)],
+                band.constScanLine(y), 3 * static_cast<std::size_t>(band.width()));
+        }
+        bandTop += band.height();
+        pageHeight = bandTop;
     }
-    QCOMPARE(totalWidth, 3000);
+    QVERIFY(page >= 4);  // two pages across, two down
+    QCOMPARE(left + pageWidth, width);
+    QCOMPARE(top + pageHeight, height);
+    QVERIFY(printed == exported);
+}
 
-    // Too large to hold in memory: said, with the way out, and nothing printed.
-    Type(dlg::kExportWidth, QStringLiteral("100"));
-    QPrinter huge(QPrinter::HighResolution);
-    huge.setOutputFormat(QPrinter::PdfFormat);
-    huge.setOutputFileName(Path(QStringLiteral("huge.pdf")));
-    QVERIFY(!m_dialog->PrintTo(huge));
-    QCOMPARE(m_ui.boxes.size(), 1);
-    QVERIFY2(m_ui.boxes[0].text.startsWith(QStringLiteral(
-                 "印刷用の画像 (30000 x 20000 ドット) は大きすぎて印刷できません。")),
-             qPrintable(m_ui.boxes[0].text));
-    QVERIFY(!QFile::exists(Path(QStringLiteral("huge.pdf"))));
+// A print far larger than any memory bound (24 x 36 inches, 7200 x 10800 dots, 233 MB) is
+// written and printed from the engine's rows: neither takes more than 64 MiB above the document,
+// which holds the frames. Printing it can be cancelled.
+void PrintReadyExportTest::exportAndPrintHoldLittleAboveTheDocument() {
+    AddFrames(4, 2400, 3600);
+    Open();
+    TypeSmallPrint(Path(QStringLiteral("large.tif")));
+    Type(dlg::kExportLpi, QStringLiteral("60"));
+    Type(dlg::kExportWidth, QStringLiteral("24"));
+    m_dialog->activateWindow();
+    // Each measured from a quiet start: the print first, then the export.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Path(QStringLiteral("large.pdf")));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    fixtures::ResidentPeak peak;
+    if (!peak.Start()) {
+        QSKIP("no way to reset the peak resident size here");
+    }
+    const bool printed = m_dialog->PrintTo(printer);
+    const double printMib = peak.GrowthMib();
+    QVERIFY2(printed, qPrintable(m_ui.boxes.value(m_ui.boxes.size() - 1).text));
+    QVERIFY(QFile(Path(QStringLiteral("large.pdf"))).size() > 1000000);
+
+    QVERIFY(peak.Start());
+    QVERIFY(m_dialog->RunExport());
+    const double exportMib = peak.GrowthMib();
+    QVERIFY(QFile(Path(QStringLiteral("large.tif"))).size() > 7200LL * 10800 * 3);
+    QVERIFY(QFile::remove(Path(QStringLiteral("large.tif"))));
+    qInfo("above the document: export %.1f MiB, print %.1f MiB", exportMib, printMib);
+    if (fixtures::kResidentFiguresMeaningful) {
+        QVERIFY2(exportMib < 64.0, qPrintable(QString::number(exportMib)));
+        QVERIFY2(printMib < 64.0, qPrintable(QString::number(printMib)));
+    }
+
+    // A print to a file cancelled half way leaves no file, and needs no message.
+    QVERIFY(QFile::remove(Path(QStringLiteral("large.pdf"))));
+    const int boxes = static_cast<int>(m_ui.boxes.size());
+    bool cancelled = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        QProgressDialog* progress = ShownProgress();
+        if (progress != nullptr && !cancelled) {
+            cancelled = true;
+            progress->findChild<QPushButton*>()->click();
+        }
+    });
+    poll.start(20);
+    QPrinter again(QPrinter::HighResolution);
+    again.setOutputFormat(QPrinter::PdfFormat);
+    again.setOutputFileName(Path(QStringLiteral("large.pdf")));
+    again.setPageSize(QPageSize(QPageSize::A4));
+    QVERIFY(!m_dialog->PrintTo(again));
+    poll.stop();
+    QVERIFY(cancelled);
+    QCOMPARE(static_cast<int>(m_ui.boxes.size()), boxes);
+    QVERIFY(!QFile::exists(Path(QStringLiteral("large.pdf"))));
 }
 
 void PrintReadyExportTest::commandCarriesSettingsIntoTheJobAndTheNextRun() {

@@ -3,6 +3,7 @@
 // continuing the lens grid and the frames' edges, and the margins that are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -240,6 +241,42 @@ TEST_P(MarginTest, TheBleedContinuesTheLensGridAndTheFramesEdges) {
     }
 }
 
+// Cuts from 0 to `size`: inside the margin, at the bleed, across the print and a sliver at the end.
+std::vector<std::int64_t> Cuts(std::int64_t size, std::int64_t margin, std::int64_t bleed) {
+    std::vector<std::int64_t> cuts = {
+        0, std::max<std::int64_t>(1, margin / 2), margin - bleed + 3, size / 2, size - 2, size};
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    return cuts;
+}
+
+// The output made a window at a time (as pages are printed) is the whole, dot for dot: windows
+// of margin alone, windows across the bleed's edge and windows within the print.
+TEST_P(MarginTest, WindowsPutTogetherAreTheWhole) {
+    const MarginCase& c = GetParam();
+    const Framed f = RunFramed(c, TelltaleFrames(c.frames));
+    const std::vector<std::int64_t> xs = Cuts(f.width, f.mx, f.bx);
+    const std::vector<std::int64_t> ys = Cuts(f.height, f.my, f.by);
+    for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+            const DotRect window{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+            MemoryWriter piece(window.width);
+            const InterlaceResult result = InterlaceWindow(
+                SettingsOf(c), MarginOf(c), Pointers(TelltaleFrames(c.frames)), window, piece);
+            ASSERT_EQ(result.status, InterlaceResult::Status::kDone) << result.error;
+            ASSERT_TRUE(piece.finished);
+            ASSERT_EQ(piece.rows, window.height);
+            for (std::int64_t y = 0; y < window.height; ++y) {
+                const auto whole =
+                    f.out.bytes.begin() + 3 * ((window.top + y) * f.width + window.left);
+                ASSERT_TRUE(std::equal(whole, whole + 3 * window.width,
+                                       piece.bytes.begin() + 3 * y * window.width))
+                    << "window " << window.left << "," << window.top << " row " << y;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, MarginTest,
     ::testing::Values(MarginCase{"vertical", kLensVertical, 300, 300, 170, 110, 3, 0.3, false,
@@ -255,6 +292,42 @@ INSTANTIATE_TEST_SUITE_P(
                       MarginCase{"thick_marks", kLensVertical, 900, 900, 400, 200, 5, 0.1, false,
                                  false, Sampling::kNearest, 3.5, 0.5}),
     [](const ::testing::TestParamInfo<MarginCase>& info) { return info.param.name; });
+
+// Without a margin a window is a piece of the written part: of a test crop, a piece of the crop.
+// A window reaching out of the output is refused before anything is written.
+TEST(Margin, WindowsOfAPrintWithoutMarginAndWindowsOutside) {
+    const MarginCase c{"",   kLensVertical,    300, 300, 170, 110, 3, 0.3, false,
+                       true, Sampling::kBlend, 0.0, 0.0};
+    InterlaceSettings crop = SettingsOf(c);
+    crop.part = {20, 10, 100, 60};
+    const MemoryWriter whole = RunOver(crop, TelltaleFrames(3));
+    MemoryWriter piece(30);
+    const InterlaceResult result =
+        InterlaceWindow(crop, MarginOf(c), Pointers(TelltaleFrames(3)), {65, 25, 30, 35}, piece);
+    ASSERT_EQ(result.status, InterlaceResult::Status::kDone) << result.error;
+    for (std::int64_t y = 0; y < 35; ++y) {
+        for (std::int64_t x = 0; x < 30; ++x) {
+            ASSERT_TRUE(piece.At(x, y) == whole.At(65 + x, 25 + y)) << x << "," << y;
+        }
+    }
+    const MarginCase framed{"",    kLensVertical,      300, 300, 170, 110, 3, 0.3, false,
+                            false, Sampling::kNearest, 5.0, 1.0};
+    const std::int64_t width = 170 + 2 * Mm(5.0, 300);
+    for (const auto& [settings, margin] :
+         {std::pair{crop, MarginOf(c)}, std::pair{SettingsOf(framed), MarginOf(framed)}}) {
+        const std::int64_t right = settings.part.width != 0 ? 100 : width;
+        for (const DotRect& outside : {DotRect{right - 5, 0, 6, 10}, DotRect{-1, 0, 5, 5},
+                                       DotRect{0, 0, 5, -1}, DotRect{0, 300, 5, 5}}) {
+            MemoryWriter out(1);
+            const InterlaceResult refused =
+                InterlaceWindow(settings, margin, Pointers(TelltaleFrames(3)), outside, out);
+            EXPECT_EQ(refused.status, InterlaceResult::Status::kInvalid)
+                << outside.left << "," << outside.top;
+            EXPECT_EQ(out.rows, 0);
+            EXPECT_FALSE(out.finished);
+        }
+    }
+}
 
 TEST(Margin, RefusesWhatLeavesTheMarksNoRoom) {
     struct Case {

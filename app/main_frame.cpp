@@ -17,6 +17,7 @@
 #include "app/toolbar_art.h"
 #include "dialogs/chart_commands.h"
 #include "dialogs/composition_panel.h"
+#include "dialogs/dialog_support.h"
 #include "dialogs/field_rules.h"
 #include "dialogs/job_commands.h"
 #include "dialogs/lens_preview_dialog.h"
@@ -277,6 +278,11 @@ void CMainFrame::OnCreateClient() {
             m_pView->m_pCompositionPanel->RefreshFromDocument();
         }
     });
+    // A job dropped on the window or the panel replaces the composition, once it may.
+    if (CCompositionPanel* panel = m_pView->m_pCompositionPanel) {
+        connect(panel, &CCompositionPanel::jobDropped, this,
+                [this](const QString& path) { m_jobs->OpenDroppedJob(PathBytes(path)); });
+    }
     m_charts = std::make_unique<CChartCommands>(this);
     m_lensPreview = std::make_unique<CLensPreviewCommands>(
         this, m_pDocument, [this] { return m_jobs->ExportStart(); });

@@ -78,9 +78,7 @@ bool CTavelinApp::InitInstance(const QStringList& arguments) {
     }
     // Files as "Open with" gives them: one job, or image files to add as frames.
     const QStringList files = parser.positionalArguments();
-    const auto isJob = [](const QString& file) {
-        return file.endsWith(QStringLiteral(".tavelin"), Qt::CaseInsensitive);
-    };
+    const auto isJob = [](const QString& file) { return IsJobFileName(file); };
     if (files.size() > 1 && std::any_of(files.begin(), files.end(), isJob)) {
         std::fprintf(stderr, "tavelin: a job opens alone, without other files\n%s",
                      qPrintable(parser.helpText()));
@@ -134,7 +132,10 @@ const std::vector<Command<CTavelinApp>>& CTavelinApp::Commands() {
 }
 
 void CTavelinApp::OnFileNew() {
-    // New never asks to save; only closing the window offers to save a changed job.
+    // A changed job is offered for saving first, as before the window closes.
+    if (!m_pMainFrame->GetJobCommands()->CanClose()) {
+        return;
+    }
     m_pDocument->DeleteContents();
     m_pDocument->SetPathName(std::string());
     m_pMainFrame->GetActiveView()->OnInitialUpdate();

@@ -380,6 +380,7 @@ const char* const kAboutDescription =
 const char* const kOkButton = TAVELIN_TR_NOOP("CAboutDialog", "OK");
 const char* const kCancelButton = TAVELIN_TR_NOOP("BackgroundWork", "キャンセル");
 const char* const kCancelling = TAVELIN_TR_NOOP("BackgroundWork", "中止しています...");
+const char* const kFinishing = TAVELIN_TR_NOOP("BackgroundWork", "仕上げ中...");
 const char* const kOpeningProgress = TAVELIN_TR_NOOP("BackgroundWork", "画像を開いています...");
 const char* const kComposingProgress =
     TAVELIN_TR_NOOP("BackgroundWork", "仕上がりイメージを合成しています...");
@@ -405,12 +406,12 @@ const char* const kExportDirectionLabel =
 const char* const kExportReverse =
     TAVELIN_TR_NOOP("CPrintReadyExportDialog", "画像の順序を逆にする(&R)");
 const char* const kExportPhaseLabel = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "位相(&H)");
-const char* const kExportPhaseUnit = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "レンズ");
+const char* const kExportPhaseUnit = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "レンズ分");
 const char* const kExportMirror = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "左右反転(&M)");
 const char* const kExportSamplingLabel =
     TAVELIN_TR_NOOP("CPrintReadyExportDialog", "サンプリング(&S)");
-const char* const kExportNearest = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "最近傍");
-const char* const kExportBlend = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "平均");
+const char* const kExportNearest = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "最も近いドット");
+const char* const kExportBlend = TAVELIN_TR_NOOP("CPrintReadyExportDialog", "混ぜ合わせ");
 const char* const kExportMarginLabel =
     TAVELIN_TR_NOOP("CPrintReadyExportDialog", "余白とトンボ(&A)");
 const char* const kExportCrop =
@@ -553,6 +554,8 @@ const char* const kChartNotANumber =
 const char* const kChartBadDpi = TAVELIN_TR_NOOP(
     "CChartDialog",
     "解像度は 1 から 9600 までの 720 のような整数、または 1440 x 720 のような 2 つの整数です。");
+const char* const kChartBadSingleDpi =
+    TAVELIN_TR_NOOP("CChartDialog", "解像度は 1 から 9600 までの 720 のような整数です。");
 const char* const kChartFilter = TAVELIN_TR_NOOP(
     "CChartDialog",
     "TIFFファイル(*.tif)|*.tif; *.tiff|PNGファイル(*.png)|*.png|JPEGファイル(*.jpg)|*.jpg; "
@@ -619,3 +622,164 @@ const char* const kPreviewBuilding =
     TAVELIN_TR_NOOP("CLensPreviewDialog", "レンズ効果プレビューを作成しています...");
 
 }  // namespace txt
+
+// The print-ready engine's reasons.
+namespace reason {
+const ReasonText kNoFrames = {TAVELIN_TR_NOOP("EngineReasons", "画像がありません"), "no frames"};
+const ReasonText kFrameEmpty = {TAVELIN_TR_NOOP("EngineReasons", "ピクセルのない画像があります"),
+                                "a frame has no pixels"};
+const ReasonText kLensPitchRange = {
+    TAVELIN_TR_NOOP("EngineReasons", "レンズピッチが 0 より大きく 1000 LPI 以下ではありません"),
+    "the lens pitch is not above 0 and at most 1000 lines per inch"};
+const ReasonText kResolutionRange = {
+    TAVELIN_TR_NOOP("EngineReasons", "解像度が 1 から 9600 dpi ではありません"),
+    "the resolution is not 1 to 9600 dots per inch"};
+const ReasonText kPhaseRange = {
+    TAVELIN_TR_NOOP("EngineReasons", "位相が 0 以上 1 未満ではありません"),
+    "the phase is not at least 0 and below 1"};
+const ReasonText kPrintSideRange = {
+    TAVELIN_TR_NOOP("EngineReasons", "印刷の 1 辺が 1 から %1 ドットではありません"),
+    "the print is not 1 to %1 dots a side"};
+const ReasonText kBleedDotsRange = {
+    TAVELIN_TR_NOOP("EngineReasons", "塗り足しが 0 から %1 ドットではありません"),
+    "the bleed is not 0 to %1 dots"};
+const ReasonText kPartOutside = {
+    TAVELIN_TR_NOOP("EngineReasons", "書き出す部分が印刷と塗り足しの中にありません"),
+    "the part to write does not lie within the print and its bleed"};
+const ReasonText kMarginNotSize = {
+    TAVELIN_TR_NOOP("EngineReasons", "余白が 0 以上の長さではありません"),
+    "the margin is not a size of 0 or more"};
+const ReasonText kMarginTooThin = {
+    TAVELIN_TR_NOOP("EngineReasons", "余白は 0 か、トンボに必要な 3 mm 以上です"),
+    "a margin is 0 or at least 3 mm, which the marks need"};
+const ReasonText kBleedNotSize = {
+    TAVELIN_TR_NOOP("EngineReasons", "塗り足しが 0 以上の長さではありません"),
+    "the bleed is not a size of 0 or more"};
+const ReasonText kBleedTooWide = {
+    TAVELIN_TR_NOOP("EngineReasons",
+                    "塗り足しは、余白からトンボに必要な 3 mm を引いた長さまでです"),
+    "the bleed is at most the margin less 3 mm, which the marks need"};
+const ReasonText kChartSideRange = {
+    TAVELIN_TR_NOOP("EngineReasons", "チャートの 1 辺が 1 から %1 ドットではありません"),
+    "the chart is not 1 to %1 dots a side"};
+const ReasonText kStepNotPositive = {
+    TAVELIN_TR_NOOP("EngineReasons", "刻みが 0 より大きくありません"), "the step is not above 0"};
+const ReasonText kStepDecimals = {
+    TAVELIN_TR_NOOP("EngineReasons",
+                    "刻みの小数が %1 桁を超え、ラベルに書ききれません "
+                    "(そこまで近いピッチはどの印刷でも見分けられません)"),
+    "the step has more than %1 decimals, more than the labels carry (no print tells such "
+    "pitches apart)"};
+const ReasonText kRangeBackwards = {
+    TAVELIN_TR_NOOP("EngineReasons", "範囲の始めが終わりより小さくありません"),
+    "the range's start is not below its end"};
+const ReasonText kPitchOutside = {
+    TAVELIN_TR_NOOP("EngineReasons", "0 より大きく 1000 LPI 以下の範囲の外のピッチがあります"),
+    "a pitch is outside above 0 to 1000 lines per inch"};
+const ReasonText kTooManyBands = {
+    TAVELIN_TR_NOOP("EngineReasons",
+                    "この範囲と刻みでは帯が %1 本を超えます。刻みを大きくするか、範囲を狭めて"
+                    "ください"),
+    "the range and step make more than %1 bands: take a larger step or a narrower range"};
+const ReasonText kLastBandPitch = {
+    TAVELIN_TR_NOOP("EngineReasons", "最後の帯のピッチ %1 が 1000 LPI を超えます"),
+    "the last band's pitch, %1, is above 1000 lines per inch"};
+const ReasonText kBandsTooNarrow = {
+    TAVELIN_TR_NOOP("EngineReasons",
+                    "%1 本の帯がそれぞれ %2 ドットになり、3 mm に足りません。帯の並ぶ向きに"
+                    "チャートを大きくするか、範囲を狭めてください"),
+    "the %1 bands would be %2 dots each, under 3 mm: make the chart larger across the bands or "
+    "the range narrower"};
+const ReasonText kPatternTooShort = {
+    TAVELIN_TR_NOOP("EngineReasons",
+                    "ラベルの横に模様の場所が 10 mm 残りません。模様の向きに 26 mm 以上にして"
+                    "ください"),
+    "the chart leaves under 10 mm beside the labels for the pattern: make it at least 26 mm "
+    "along the pattern"};
+const ReasonText kChartMarginTooLarge = {
+    TAVELIN_TR_NOOP("EngineReasons", "余白を含めたチャートの 1 辺が %1 ドットを超えます"),
+    "the chart and its margin are more than %1 dots a side"};
+const ReasonText kOrderFrames = {
+    TAVELIN_TR_NOOP("EngineReasons", "フレーム順チャートのフレーム数は %1 から %2 です"),
+    "the order chart takes %1 to %2 frames"};
+const ReasonText kOrderWhole = {
+    TAVELIN_TR_NOOP("EngineReasons", "フレーム順チャートは一部だけを書き出せません"),
+    "the order chart is written whole"};
+const ReasonText kPrintTooSmall = {
+    TAVELIN_TR_NOOP("EngineReasons",
+                    "印刷は %1 x %2 インチで、%3 x %4 dpi では 1 辺が 1 ドットに足りません"),
+    "the print would be %1 x %2 in, less than one dot on a side at %3 x %4 dpi"};
+const ReasonText kPrintTooLarge = {
+    TAVELIN_TR_NOOP("EngineReasons",
+                    "印刷は %1 x %2 インチで、%3 x %4 dpi では 1 辺が %5 ドットを超えます"),
+    "the print would be %1 x %2 in, more than %5 dots on a side at %3 x %4 dpi"};
+const ReasonText kFramedTooLarge = {
+    TAVELIN_TR_NOOP("EngineReasons", "余白を含めた印刷の 1 辺が %1 ドットを超えます"),
+    "the print and its margin would be more than %1 dots on a side"};
+const ReasonText kOutputCannotHold = {
+    TAVELIN_TR_NOOP("EngineReasons", "%1 ファイルに %2 x %3 ドットは収まりません: %4"),
+    "a %1 file cannot hold %2 x %3 dots: %4"};
+const ReasonText kOutputEmpty = {
+    TAVELIN_TR_NOOP("EngineReasons",
+                    "出力は 1 x 1 ドット以上です (%1 x %2 ドットが指定されました)。"),
+    "The output must be at least 1 x 1 dots; asked for %1 x %2."};
+const ReasonText kOutputDpi = {
+    TAVELIN_TR_NOOP("EngineReasons", "解像度は 1 dpi 以上です (%1 x %2 dpi が指定されました)。"),
+    "The resolution must be at least 1 dot per inch; asked for %1 x %2."};
+const ReasonText kTiffSides = {
+    TAVELIN_TR_NOOP("EngineReasons",
+                    "TIFF の 1 辺は %1 ドットまでです。この出力は %2 x %3 ドットです。"),
+    "TIFF holds at most %1 dots a side; this output is %2 x %3 dots."};
+const ReasonText kPngSides = {
+    TAVELIN_TR_NOOP("EngineReasons",
+                    "1 辺が %1 ドットを超える PNG ファイルはほとんどのプログラムで開けません "
+                    "(libpng が拒否します)。この出力は %2 x %3 ドットです。"),
+    "PNG files over %1 dots a side do not open in most programs (libpng refuses them); this "
+    "output is %2 x %3 dots."};
+const ReasonText kJpegSides = {
+    TAVELIN_TR_NOOP("EngineReasons",
+                    "JPEG (libjpeg-turbo) の 1 辺は %1 ドットまでです。この出力は %2 x %3 "
+                    "ドットです。"),
+    "JPEG (libjpeg-turbo) holds at most %1 dots a side; this output is %2 x %3 dots."};
+const ReasonText kBmpSides = {
+    TAVELIN_TR_NOOP("EngineReasons",
+                    "BMP の 1 辺は %1 ドットまでです。この出力は %2 x %3 ドットです。"),
+    "BMP holds at most %1 dots a side; this output is %2 x %3 dots."};
+const ReasonText kBmpBytes = {
+    TAVELIN_TR_NOOP("EngineReasons",
+                    "BMP ファイルは 4 GiB までです。この %1 x %2 ドットの出力には %3 GB "
+                    "必要です。TIFF なら保存できます。"),
+    "BMP files hold at most 4 GiB; this output of %1 x %2 dots needs %3 GB. TIFF holds it."};
+const ReasonText kDpiField = {
+    TAVELIN_TR_NOOP("EngineReasons",
+                    "%1 の %3 に記録できる解像度は %2 dpi までです (%4 x %5 dpi が指定されま"
+                    "した)。"),
+    "%1 records at most %2 dots per inch in its %3; asked for %4 x %5."};
+const ReasonText kJpegQuality = {
+    TAVELIN_TR_NOOP("EngineReasons", "JPEG の品質は 1 から 100 です (%1 が指定されました)。"),
+    "JPEG quality must be 1 to 100; asked for %1."};
+}  // namespace reason
+
+const std::vector<const ReasonText*>& EngineReasons() {
+    using namespace reason;
+    static const std::vector<const ReasonText*> all = {&kNoFrames,        &kFrameEmpty,
+                                                       &kLensPitchRange,  &kResolutionRange,
+                                                       &kPhaseRange,      &kPrintSideRange,
+                                                       &kBleedDotsRange,  &kPartOutside,
+                                                       &kMarginNotSize,   &kMarginTooThin,
+                                                       &kBleedNotSize,    &kBleedTooWide,
+                                                       &kChartSideRange,  &kStepNotPositive,
+                                                       &kStepDecimals,    &kRangeBackwards,
+                                                       &kPitchOutside,    &kTooManyBands,
+                                                       &kLastBandPitch,   &kBandsTooNarrow,
+                                                       &kPatternTooShort, &kChartMarginTooLarge,
+                                                       &kOrderFrames,     &kOrderWhole,
+                                                       &kPrintTooSmall,   &kPrintTooLarge,
+                                                       &kFramedTooLarge,  &kOutputCannotHold,
+                                                       &kOutputEmpty,     &kOutputDpi,
+                                                       &kTiffSides,       &kPngSides,
+                                                       &kJpegSides,       &kBmpSides,
+                                                       &kBmpBytes,        &kDpiField,
+                                                       &kJpegQuality};
+    return all;
+}

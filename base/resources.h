@@ -296,6 +296,7 @@ extern const char* const kOkButton;
 // Progress of long work.
 extern const char* const kCancelButton;
 extern const char* const kCancelling;  // shown under the work's label once cancel is pressed
+extern const char* const kFinishing;   // shown under it once the bar is full and work remains
 extern const char* const kOpeningProgress;
 extern const char* const kComposingProgress;
 extern const char* const kSavingProgress;
@@ -392,10 +393,11 @@ extern const char* const kChartFewDots;     // "%1" dots under a lens, "%2" fram
 extern const char* const kChartRefused;     // followed by the reason
 extern const char* const kChartNotANumber;  // "%1" the field's label
 extern const char* const kChartBadDpi;
-extern const char* const kChartFilter;      // "name|patterns|...||" form
-extern const char* const kChartNoFormat;    // the extension names no format the charts write
-extern const char* const kChartCannotSave;  // followed by the reason
-extern const char* const kChartWriting;     // the progress dialog's label
+extern const char* const kChartBadSingleDpi;  // where the chart takes one resolution
+extern const char* const kChartFilter;        // "name|patterns|...||" form
+extern const char* const kChartNoFormat;      // the extension names no format the charts write
+extern const char* const kChartCannotSave;    // followed by the reason
+extern const char* const kChartWriting;       // the progress dialog's label
 extern const char* const kChartTooLargeToPrint;
 extern const char* const kProfileFilter;      // "name|patterns|...||" form
 extern const char* const kProfileCannotOpen;  // followed by the reason
@@ -431,3 +433,52 @@ extern const char* const kPreviewBadPhase;
 extern const char* const kPreviewFailed;  // followed by the reason
 extern const char* const kPreviewBuilding;
 }  // namespace txt
+
+// The reasons the print-ready engine gives for refusing settings, charts and outputs. Each is
+// said in the interface's words (`text`, a resource text translated as any other) and in the
+// English the command line prints (`english`); both name their values %1, %2, ... in any order.
+struct ReasonText {
+    const char* text;
+    const char* english;
+};
+namespace reason {
+extern const ReasonText kNoFrames;
+extern const ReasonText kFrameEmpty;
+extern const ReasonText kLensPitchRange;
+extern const ReasonText kResolutionRange;
+extern const ReasonText kPhaseRange;
+extern const ReasonText kPrintSideRange;  // %1 the largest side in dots
+extern const ReasonText kBleedDotsRange;  // %1 the largest bleed in dots
+extern const ReasonText kPartOutside;
+extern const ReasonText kMarginNotSize;
+extern const ReasonText kMarginTooThin;
+extern const ReasonText kBleedNotSize;
+extern const ReasonText kBleedTooWide;
+extern const ReasonText kChartSideRange;  // %1 the largest side in dots
+extern const ReasonText kStepNotPositive;
+extern const ReasonText kStepDecimals;  // %1 the decimals the labels carry
+extern const ReasonText kRangeBackwards;
+extern const ReasonText kPitchOutside;
+extern const ReasonText kTooManyBands;    // %1 the most bands
+extern const ReasonText kLastBandPitch;   // %1 the last band's pitch
+extern const ReasonText kBandsTooNarrow;  // %1 bands of %2 dots
+extern const ReasonText kPatternTooShort;
+extern const ReasonText kChartMarginTooLarge;  // %1 the largest side in dots
+extern const ReasonText kOrderFrames;          // %1 to %2 frames
+extern const ReasonText kOrderWhole;
+extern const ReasonText kPrintTooSmall;     // %1 x %2 inches at %3 x %4 dpi
+extern const ReasonText kPrintTooLarge;     // the same, and %5 the largest side in dots
+extern const ReasonText kFramedTooLarge;    // %1 the largest side in dots
+extern const ReasonText kOutputCannotHold;  // %1 the format, %2 x %3 dots, %4 why
+extern const ReasonText kOutputEmpty;       // %1 x %2 dots asked for
+extern const ReasonText kOutputDpi;         // %1 x %2 dpi asked for
+extern const ReasonText kTiffSides;         // %1 the most dots a side, %2 x %3 the output's
+extern const ReasonText kPngSides;          // as kTiffSides
+extern const ReasonText kJpegSides;         // as kTiffSides
+extern const ReasonText kBmpSides;          // as kTiffSides
+extern const ReasonText kBmpBytes;          // %1 x %2 dots need %3 GB
+extern const ReasonText kDpiField;  // %1 the format, %2 the most dpi, %3 the field, %4 x %5 asked
+extern const ReasonText kJpegQuality;  // %1 the quality asked for
+}  // namespace reason
+// Every reason above, for checks over all of them.
+const std::vector<const ReasonText*>& EngineReasons();

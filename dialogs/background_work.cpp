@@ -57,8 +57,12 @@ void RunWithProgress(QWidget* owner, const QString& label,
         } else if (dialog.maximum() != 0) {
             dialog.setMaximum(0);
         }
+        // Under the work's label: the cancel on its way, or the file being finished once the bar
+        // is full (its last bytes written and moved into place) while the work goes on.
         if (progress.cancel) {
             dialog.setLabelText(label + QStringLiteral("\n") + UiText(txt::kCancelling));
+        } else if (total > 0 && done >= total) {
+            dialog.setLabelText(label + QStringLiteral("\n") + UiText(txt::kFinishing));
         }
     });
     tick.start(50);

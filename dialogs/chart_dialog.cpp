@@ -76,9 +76,16 @@ CChartDialog::CChartDialog(QWidget* parent, int dialogId, const char* title, con
     m_fields = new QGridLayout;
     layout->addLayout(m_fields);
 
+    // The read-out wraps within the width the fields give the dialog: a long reason makes it
+    // taller, never wider. Four lines are kept for it, so that most reasons change nothing.
     m_readout = new QLabel(this);
     m_readout->setObjectName(QString::number(dlg::kChartReadout));
-    m_readout->setMinimumHeight(m_readout->fontMetrics().height() * 3);
+    m_readout->setWordWrap(true);
+    m_readout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    m_readout->setSizePolicy(policy);
+    m_readout->setMinimumHeight(m_readout->fontMetrics().lineSpacing() * 4);
     m_readout->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_readout);
 
@@ -257,18 +264,18 @@ void CChartDialog::done(int result) {
 }
 
 bool CChartDialog::ReadNumber(const QLineEdit* field, const char* label, double& value,
-                              std::string& why) const {
+                              QString& why) const {
     if (printready::ReadProfileNumber(field->text().trimmed().toStdString(), value)) {
         return true;
     }
     QString name = UiText(label);
     name.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
-    why = UiText(txt::kChartNotANumber).arg(name).toStdString();
+    why = UiText(txt::kChartNotANumber).arg(name);
     return false;
 }
 
 bool CChartDialog::ReadLength(const QLineEdit* field, const QComboBox* unit, const char* label,
-                              printready::ProfileLength& length, std::string& why) const {
+                              printready::ProfileLength& length, QString& why) const {
     if (field->text().trimmed().isEmpty()) {
         length = {};
         return true;
@@ -282,11 +289,11 @@ bool CChartDialog::ReadLength(const QLineEdit* field, const QComboBox* unit, con
     return true;
 }
 
-bool CChartDialog::ReadCommon(ChartCommonFields& fields, std::string& why) const {
+bool CChartDialog::ReadCommon(ChartCommonFields& fields, QString& why) const {
     // One resolution for both axes, or (where the chart takes them) across and down.
     const std::optional<dlg::Resolution> dpi = dlg::ReadResolution(m_dpi->currentText());
     if (!dpi || (!m_twoAxes && dpi->twoAxes)) {
-        why = UiText(txt::kChartBadDpi).toStdString();
+        why = UiText(m_twoAxes ? txt::kChartBadDpi : txt::kChartBadSingleDpi);
         return false;
     }
     fields.dpiX = dpi->x;
@@ -311,19 +318,19 @@ bool CChartDialog::ReadCommon(ChartCommonFields& fields, std::string& why) const
         fields.size = {widthInches, heightInches, printready::DotsOf(widthInches, fields.dpiX),
                        printready::DotsOf(heightInches, fields.dpiY)};
     }
-    why = printready::PrintSizeProblem(fields.size, fields.dpiX, fields.dpiY);
-    if (!why.empty()) {
+    why = dlg::UiReason(printready::PrintSizeReason(fields.size, fields.dpiX, fields.dpiY));
+    if (!why.isEmpty()) {
         return false;
     }
     // The margin on its own first, then with the bleed it must hold.
     printready::MarginSettings margin;
     margin.marginInches = fields.margin.Inches();
-    why = printready::CheckMargin(margin);
-    if (why.empty()) {
+    why = dlg::UiReason(printready::MarginReason(margin));
+    if (why.isEmpty()) {
         margin.bleedInches = fields.bleed.Inches();
-        why = printready::CheckMargin(margin);
+        why = dlg::UiReason(printready::MarginReason(margin));
     }
-    return why.empty();
+    return why.isEmpty();
 }
 
 QString CChartDialog::ReadoutText() const {
@@ -332,7 +339,7 @@ QString CChartDialog::ReadoutText() const {
 
 void CChartDialog::UpdateReadout() {
     ChartPlan plan;
-    std::string why;
+    QString why;
     QPalette palette = m_readout->palette();
     if (Plan(plan, why)) {
         QString text =
@@ -343,21 +350,25 @@ void CChartDialog::UpdateReadout() {
         m_readout->setText(text);
         palette.setColor(QPalette::WindowText, this->palette().color(QPalette::WindowText));
     } else {
-        m_readout->setText(UiText(txt::kChartRefused) + QString::fromStdString(why));
+        m_readout->setText(UiText(txt::kChartRefused) + why);
         palette.setColor(QPalette::WindowText, Qt::red);
     }
     m_readout->setPalette(palette);
-    // The dialog grows with a longer read-out at once, shown or not.
+    // A reason longer than the lines kept for it makes the dialog taller at once, shown or not;
+    // its width stays.
+    const int needed = m_readout->heightForWidth(m_readout->width());
+    if (isVisible() && needed > m_readout->height()) {
+        resize(width(), height() + needed - m_readout->height());
+    }
     layout()->activate();
 }
 
-void CChartDialog::Refuse(const std::string& why) {
-    Ui().MessageBox(this, UiText(txt::kChartRefused) + QString::fromStdString(why), AppCaption(),
-                    UiServices::Icon::Error);
+void CChartDialog::Refuse(const QString& why) {
+    Ui().MessageBox(this, UiText(txt::kChartRefused) + why, AppCaption(), UiServices::Icon::Error);
 }
 
 bool CChartDialog::PlanOrRefuse(ChartPlan& plan) {
-    std::string why;
+    QString why;
     if (Plan(plan, why)) {
         return true;
     }
@@ -385,8 +396,8 @@ bool CChartDialog::SaveChart(const QString& path) {
     if (spec.format == printready::OutputFormat::kTiff) {
         spec.compression = static_cast<printready::TiffCompression>(m_compression->currentIndex());
     }
-    if (const std::string problem = printready::OutputFitsProblem(spec); !problem.empty()) {
-        Refuse(problem);
+    if (const Reason problem = printready::OutputFitsReason(spec); !problem.empty()) {
+        Refuse(dlg::UiReason(problem));
         return false;
     }
     std::string error;

@@ -81,7 +81,7 @@ class CChartDialog : public QDialog {
 
     // The chart's plan from the fields; false with `why` (shown to the user) when it cannot be
     // made.
-    virtual bool Plan(ChartPlan& plan, std::string& why) const = 0;
+    virtual bool Plan(ChartPlan& plan, QString& why) const = 0;
 
     // The grid of the fields: label, field and unit columns. The dialog adds its own rows, then
     // the shared ones with AddCommonFields.
@@ -94,12 +94,11 @@ class CChartDialog : public QDialog {
     QComboBox* AddList(QGridLayout* grid, int id, const char* label, const QStringList& items);
     // Reads the shared fields; false with `why` when one is not a number or the size, the
     // margin or the bleed is refused.
-    bool ReadCommon(ChartCommonFields& fields, std::string& why) const;
+    bool ReadCommon(ChartCommonFields& fields, QString& why) const;
     // Reads a number field (a decimal with "."); false with `why` naming the field.
-    bool ReadNumber(const QLineEdit* field, const char* label, double& value,
-                    std::string& why) const;
+    bool ReadNumber(const QLineEdit* field, const char* label, double& value, QString& why) const;
     // Says why the chart cannot be made, in a message box.
-    void Refuse(const std::string& why);
+    void Refuse(const QString& why);
     // Plan, or false after saying why not.
     bool PlanOrRefuse(ChartPlan& plan);
     // The edits, lists and check boxes that the read-out follows.
@@ -126,7 +125,7 @@ class CChartDialog : public QDialog {
     // A length field with its unit as the engine takes it: 0 without a unit for an empty or
     // zero field.
     bool ReadLength(const QLineEdit* field, const QComboBox* unit, const char* label,
-                    printready::ProfileLength& length, std::string& why) const;
+                    printready::ProfileLength& length, QString& why) const;
 
     QString m_group;
     bool m_twoAxes;

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -18,19 +21,17 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <functional>
 
 #include "dialogs/dialog_support.h"
 #include "dialogs/document_work.h"
+#include "dialogs/job_commands.h"
 #include "dialogs/ui_services.h"
 #include "document/device_context.h"
 #include "document/tavelin_doc.h"
 
 namespace {
-
-// Dialog 138, in dialog units.
-constexpr int kDialogWidth = 278;
-constexpr int kDialogHeight = 203;
 
 // The background of the panel window's device context: the composite's unused area is white.
 constexpr std::uint32_t kWindowBackground = 0x00FFFFFF;
@@ -64,15 +65,17 @@ CCompositionPanel::CCompositionPanel(QWidget* mainFrame, CTavelinDoc* doc)
 }
 
 void CCompositionPanel::BuildControls() {
-    dlg::TemplateBuilder t(this, kDialogWidth, kDialogHeight);
+    setFont(dlg::DialogFont());
     const QStringList units = {UiText(txt::kMillimetres), UiText(txt::kCentimetres),
                                UiText(txt::kInches)};
 
-    // The controls in template order, which is also the tab order.
-    t.Group(UiText(txt::kImagesGroup), 4, 4, 124, 192);
-    auto* list = new ImageListWidget(this);
+    // The controls in template order, which is also the tab order; the layouts size them to
+    // their texts in either language and in whatever font the desktop has.
+    auto* images = new QGroupBox(UiText(txt::kImagesGroup), this);
+    auto* list = new ImageListWidget(images);
     list->onDoubleClick = [this] { OnImageListDblClk(); };
     m_list = list;
+    m_list->setObjectName(QString::number(dlg::kImageList));
     m_list->setRootIsDecorated(false);
     m_list->setIndentation(0);
     m_list->setItemsExpandable(false);
@@ -83,50 +86,93 @@ void CCompositionPanel::BuildControls() {
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSortingEnabled(false);
     m_list->setAllColumnsShowFocus(true);
-    t.Add(m_list, dlg::kImageList, 8, 16, 88, 120);
-    m_open = t.Button(UiText(txt::kOpenButton), dlg::kOpen, 100, 28, 24, 12);
-    m_close = t.Button(UiText(txt::kCloseButton), dlg::kClose, 100, 44, 24, 12);
-    m_moveUp = t.Button(UiText(txt::kMoveUpButton), dlg::kMoveUp, 100, 68, 24, 12);
-    m_moveDown = t.Button(UiText(txt::kMoveDownButton), dlg::kMoveDown, 100, 84, 24, 12);
-    m_display = t.Button(UiText(txt::kDisplayButton), dlg::kDisplay, 100, 108, 24, 12);
-    t.Label(UiText(txt::kSourceCountLabel), 8, 148, 48, 8);
-    m_sourceCount = t.Edit(dlg::kSourceCount, 60, 148, 36, 12, 0, true, true);
-    t.Label(UiText(txt::kSheets), 100, 148, 26, 8);
-    t.Label(UiText(txt::kMaxWidthLabel), 8, 164, 48, 8);
-    m_maxWidth = t.Edit(dlg::kMaxWidth, 60, 164, 36, 12, 0, true, true);
-    t.Label(UiText(txt::kPixels), 100, 164, 26, 8);
-    t.Label(UiText(txt::kMaxHeightLabel), 8, 180, 48, 8);
-    m_maxHeight = t.Edit(dlg::kMaxHeight, 60, 180, 36, 12, 0, true, true);
-    t.Label(UiText(txt::kPixels), 100, 180, 26, 8);
+    // Wide enough for a camera's file name beside its row number; wider names scroll.
+    m_list->setMinimumWidth(
+        m_list->fontMetrics().horizontalAdvance(QStringLiteral("  1: IMG_00000000_000000.jpg")));
+    m_open = dlg::MakeButton(images, UiText(txt::kOpenButton), dlg::kOpen);
+    m_close = dlg::MakeButton(images, UiText(txt::kCloseButton), dlg::kClose);
+    m_moveUp = dlg::MakeButton(images, UiText(txt::kMoveUpButton), dlg::kMoveUp);
+    m_moveDown = dlg::MakeButton(images, UiText(txt::kMoveDownButton), dlg::kMoveDown);
+    m_display = dlg::MakeButton(images, UiText(txt::kDisplayButton), dlg::kDisplay);
+    auto* imageButtons = new QVBoxLayout;
+    imageButtons->addWidget(m_open);
+    imageButtons->addWidget(m_close);
+    imageButtons->addSpacing(m_open->sizeHint().height() / 2);
+    imageButtons->addWidget(m_moveUp);
+    imageButtons->addWidget(m_moveDown);
+    imageButtons->addSpacing(m_open->sizeHint().height() / 2);
+    imageButtons->addWidget(m_display);
+    imageButtons->addStretch();
+    auto* listRow = new QHBoxLayout;
+    listRow->addWidget(m_list, 1);
+    listRow->addLayout(imageButtons);
 
-    t.Group(UiText(txt::kComposeGroup), 132, 4, 140, 192);
-    QLabel* directionLabel = t.Label(UiText(txt::kPanelLensDirectionLabel), 140, 16, 48, 8);
-    m_lensDirection =
-        t.DropDownList(dlg::kLensDirection,
-                       {UiText(txt::kVerticalLines), UiText(txt::kHorizontalLines)}, 192, 16, 48);
-    directionLabel->setBuddy(m_lensDirection);
-    QLabel* pplLabel = t.Label(UiText(txt::kPanelPixelsPerLensLabel), 140, 32, 44, 16);
-    m_pixelsPerLens = t.Edit(dlg::kPixelsPerLens, 192, 32, 36, 12, 2, true);
-    pplLabel->setBuddy(m_pixelsPerLens);
-    t.Label(UiText(txt::kPixels), 232, 32, 28, 8);
-    QLabel* pitchLabel = t.Label(UiText(txt::kPanelLensPitchLabel), 140, 56, 44, 8);
-    m_lensPitch = t.Edit(dlg::kLensPitch, 192, 56, 36, 12, 6, false);
-    pitchLabel->setBuddy(m_lensPitch);
-    t.Label(UiText(txt::kLpi), 232, 56, 10, 8);
-    QLabel* widthLabel = t.Label(UiText(txt::kFinishedWidthLabel), 140, 72, 44, 8);
-    m_finishedWidth = t.Edit(dlg::kFinishedWidth, 192, 72, 36, 12, 7, false);
-    widthLabel->setBuddy(m_finishedWidth);
-    m_widthUnit = t.DropDownList(dlg::kWidthUnit, units, 232, 72, 36);
-    QLabel* heightLabel = t.Label(UiText(txt::kFinishedHeightLabel), 140, 88, 44, 8);
-    m_finishedHeight = t.Edit(dlg::kFinishedHeight, 192, 88, 36, 12, 7, false);
-    heightLabel->setBuddy(m_finishedHeight);
-    m_heightUnit = t.DropDownList(dlg::kHeightUnit, units, 232, 88, 36);
-    m_aspectLink = new QCheckBox(UiText(txt::kAspectLinkCheck), this);
-    t.Add(m_aspectLink, dlg::kAspectLink, 136, 104, 80, 8);
-    m_reset = t.Button(UiText(txt::kResetButton), dlg::kReset, 136, 176, 40, 16);
-    m_apply = t.Button(UiText(txt::kApplyButton), dlg::kApply, 180, 176, 40, 16);
-    m_print = t.Button(UiText(txt::kPrintButton), dlg::kPrint, 224, 176, 40, 16);
-    m_export = t.Button(UiText(txt::kPanelExportButton), dlg::kPanelExport, 136, 156, 128, 14);
+    auto* counts = new QGridLayout;
+    const auto countRow = [&](const char* label, int id, const char* unit) {
+        const int row = counts->rowCount();
+        counts->addWidget(dlg::MakeLabel(images, UiText(label)), row, 0);
+        QLineEdit* edit = dlg::MakeEdit(images, id, 6, 0, true, true);
+        counts->addWidget(edit, row, 1);
+        counts->addWidget(dlg::MakeLabel(images, UiText(unit)), row, 2);
+        return edit;
+    };
+    m_sourceCount = countRow(txt::kSourceCountLabel, dlg::kSourceCount, txt::kSheets);
+    m_maxWidth = countRow(txt::kMaxWidthLabel, dlg::kMaxWidth, txt::kPixels);
+    m_maxHeight = countRow(txt::kMaxHeightLabel, dlg::kMaxHeight, txt::kPixels);
+    counts->setColumnStretch(3, 1);
+    auto* imagesLayout = new QVBoxLayout(images);
+    imagesLayout->addLayout(listRow, 1);
+    imagesLayout->addLayout(counts);
+
+    auto* compose = new QGroupBox(UiText(txt::kComposeGroup), this);
+    auto* fields = new QGridLayout;
+    const auto fieldLabel = [&](const char* text, QWidget* buddy, int row) {
+        QLabel* label = dlg::MakeLabel(compose, UiText(text));
+        label->setBuddy(buddy);
+        fields->addWidget(label, row, 0);
+    };
+    m_lensDirection = dlg::MakeDropDownList(
+        compose, dlg::kLensDirection, {UiText(txt::kVerticalLines), UiText(txt::kHorizontalLines)});
+    fieldLabel(txt::kPanelLensDirectionLabel, m_lensDirection, 0);
+    fields->addWidget(m_lensDirection, 0, 1, 1, 2, Qt::AlignLeft);
+    m_pixelsPerLens = dlg::MakeEdit(compose, dlg::kPixelsPerLens, 6, 2, true);
+    fieldLabel(txt::kPanelPixelsPerLensLabel, m_pixelsPerLens, 1);
+    fields->addWidget(m_pixelsPerLens, 1, 1);
+    fields->addWidget(dlg::MakeLabel(compose, UiText(txt::kPixels)), 1, 2);
+    m_lensPitch = dlg::MakeEdit(compose, dlg::kLensPitch, 7, 6, false);
+    fieldLabel(txt::kPanelLensPitchLabel, m_lensPitch, 2);
+    fields->addWidget(m_lensPitch, 2, 1);
+    fields->addWidget(dlg::MakeLabel(compose, UiText(txt::kLpi)), 2, 2);
+    m_finishedWidth = dlg::MakeEdit(compose, dlg::kFinishedWidth, 7, 7, false);
+    fieldLabel(txt::kFinishedWidthLabel, m_finishedWidth, 3);
+    fields->addWidget(m_finishedWidth, 3, 1);
+    m_widthUnit = dlg::MakeDropDownList(compose, dlg::kWidthUnit, units);
+    fields->addWidget(m_widthUnit, 3, 2);
+    m_finishedHeight = dlg::MakeEdit(compose, dlg::kFinishedHeight, 7, 7, false);
+    fieldLabel(txt::kFinishedHeightLabel, m_finishedHeight, 4);
+    fields->addWidget(m_finishedHeight, 4, 1);
+    m_heightUnit = dlg::MakeDropDownList(compose, dlg::kHeightUnit, units);
+    fields->addWidget(m_heightUnit, 4, 2);
+    m_aspectLink = new QCheckBox(UiText(txt::kAspectLinkCheck), compose);
+    m_aspectLink->setObjectName(QString::number(dlg::kAspectLink));
+    fields->addWidget(m_aspectLink, 5, 0, 1, 3);
+    m_reset = dlg::MakeButton(compose, UiText(txt::kResetButton), dlg::kReset);
+    m_apply = dlg::MakeButton(compose, UiText(txt::kApplyButton), dlg::kApply);
+    m_print = dlg::MakeButton(compose, UiText(txt::kPrintButton), dlg::kPrint);
+    m_export = dlg::MakeButton(compose, UiText(txt::kPanelExportButton), dlg::kPanelExport);
+    auto* applyRow = new QHBoxLayout;
+    applyRow->addWidget(m_reset);
+    applyRow->addWidget(m_apply);
+    applyRow->addWidget(m_print);
+    auto* composeLayout = new QVBoxLayout(compose);
+    composeLayout->addLayout(fields);
+    composeLayout->addStretch();
+    composeLayout->addWidget(m_export);
+    composeLayout->addLayout(applyRow);
+
+    auto* panelLayout = new QHBoxLayout(this);
+    panelLayout->addWidget(images, 1);
+    panelLayout->addWidget(compose);
 
     // Commands.
     connect(m_open, &QPushButton::clicked, this, &CCompositionPanel::OnOpenImages);
@@ -196,10 +242,8 @@ void CCompositionPanel::OnInitDialog() {
     header->setSectionsClickable(false);
     header->setSectionsMovable(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    const QFontMetrics metrics(m_list->font());
-    for (int column = 0; column < headings.size(); ++column) {
-        header->resizeSection(column, metrics.horizontalAdvance(headings[column]));
-    }
+    // The columns are as wide as their headings and their rows: a file name shows whole
+    // without dragging the column (see FitColumns).
 
     RefreshImageList();
     m_aspectLink->setChecked(true);
@@ -316,7 +360,14 @@ void CCompositionPanel::RefreshImageList() {
     m_sourceCount->setText(QString::number(static_cast<unsigned>(n)));
     m_maxWidth->setText(QString::number(static_cast<unsigned>(maxSize.first)));
     m_maxHeight->setText(QString::number(static_cast<unsigned>(maxSize.second)));
+    FitColumns();
     SelectRow(m_pDoc->m_nDisplayIndex + 1);
+}
+
+void CCompositionPanel::FitColumns() {
+    for (int column = 0; column < m_list->columnCount(); ++column) {
+        m_list->resizeColumnToContents(column);
+    }
 }
 
 void CCompositionPanel::InsertImageRow(int row, const ImageSlot& slot) {
@@ -326,6 +377,7 @@ void CCompositionPanel::InsertImageRow(int row, const ImageSlot& slot) {
     auto* item =
         new QTreeWidgetItem(QStringList{label, QString::number(width), QString::number(height)});
     m_list->insertTopLevelItem(qMin(row, m_list->topLevelItemCount()), item);
+    FitColumns();
 }
 
 bool CCompositionPanel::ComposeWithWaitCursor(bool dropWhenNoSources) {
@@ -382,7 +434,15 @@ void CCompositionPanel::dropEvent(QDropEvent* event) {
     // Opened after the drop has returned, so that the application the files came from is not
     // held while files load or a message waits for an answer.
     QMetaObject::invokeMethod(
-        this, [this, paths] { OpenImageFiles(paths); }, Qt::QueuedConnection);
+        this, [this, paths] { OpenDroppedFiles(paths); }, Qt::QueuedConnection);
+}
+
+void CCompositionPanel::OpenDroppedFiles(const QStringList& paths) {
+    if (paths.size() == 1 && IsJobFileName(paths.first())) {
+        emit jobDropped(paths.first());
+        return;
+    }
+    OpenImageFiles(paths);
 }
 
 void CCompositionPanel::OpenImageFiles(const QStringList& paths) {
@@ -506,7 +566,12 @@ int CCompositionPanel::DraggedRow(const QMimeData* mime) const {
 void CCompositionPanel::MoveRowTo(int from, int to) {
     const int sources = SourceCount();
     to = std::max(1, to);
-    if (from < 1 || from > sources || to > sources || from == to) {
+    if (from < 1 || from > sources || to > sources) {
+        return;
+    }
+    // The selection follows the dragged row to where it lands, as a drag leads the eye there.
+    if (from == to) {
+        SelectRow(to);
         return;
     }
     m_list->setUpdatesEnabled(false);
@@ -516,7 +581,7 @@ void CCompositionPanel::MoveRowTo(int from, int to) {
     for (; from > to; --from) {
         SwapWithNextRow(from - 1);
     }
-    SelectRow(m_pDoc->m_nDisplayIndex + 1);
+    SelectRow(to);
     m_list->setUpdatesEnabled(true);
     if (ComposeWithWaitCursor() && m_pDoc->m_nDisplayIndex == -1) {
         m_pDoc->UpdateAllViews();

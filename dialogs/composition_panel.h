@@ -50,6 +50,9 @@ class CCompositionPanel : public QDialog {
     // The local files a drag carries (empty when it carries none): what a drop on the panel or
     // the main window opens.
     static QStringList DroppedFiles(const QMimeData* mime);
+    // Opens what was dropped on the panel or the main window: a job dropped alone is handed on
+    // (jobDropped), anything else opens as "開く" opens the files chosen.
+    void OpenDroppedFiles(const QStringList& paths);
 
     // The panel stays open: Enter and Esc do nothing (the close box only hides).
     void accept() override {}
@@ -61,6 +64,8 @@ class CCompositionPanel : public QDialog {
     void printRequested();
     // "印刷用に書き出し...": the main window connects this to its print-ready export command.
     void exportRequested();
+    // A job was dropped alone: the main window opens it in place of the composition.
+    void jobDropped(const QString& path);
 
   public slots:
     void OnOpenImages();
@@ -85,11 +90,14 @@ class CCompositionPanel : public QDialog {
     void OnInitDialog();
     void RefreshImageList();
     void InsertImageRow(int row, const ImageSlot& slot);
+    // Widens the list's columns to their headings and rows.
+    void FitColumns();
     // "↑" and "↓": the selected image changes places with its neighbour above or below.
     enum class Direction { Up, Down };
     void MoveSelectedRow(Direction direction);
     // Moves source row `from` to row `to` (rows of the list; row 0 is the finished image), as
-    // that many presses of the up or down button would, and recomposes once.
+    // that many presses of the up or down button would, and recomposes once; the moved row is
+    // selected where it lands.
     void MoveRowTo(int from, int to);
     // The row an item drag from the list carries; -1 for any other drag.
     int DraggedRow(const QMimeData* mime) const;

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include "base/muldiv.h"
+#include "base/reason.h"
 #include "base/units.h"
 #include "dialogs/ui_services.h"
 
@@ -37,93 +38,50 @@ QFont DialogFont() {
     return font;
 }
 
-DialogUnits::DialogUnits(const QFont& font) {
-    const QFontMetrics metrics(font);
-    // The average width of the 52 letters, rounded, as the dialog manager measures a font.
-    const int letters = metrics.horizontalAdvance(
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    baseX_ = (letters / 26 + 1) / 2;
-    baseY_ = metrics.height();
-    if (baseX_ < 1) {
-        baseX_ = 1;
-    }
-    if (baseY_ < 1) {
-        baseY_ = 1;
-    }
-}
-
-int DialogUnits::X(int units) const {
-    return MulDiv(units, baseX_, 4);
-}
-
-int DialogUnits::Y(int units) const {
-    return MulDiv(units, baseY_, 8);
-}
-
-QRect DialogUnits::Rect(int x, int y, int width, int height) const {
-    return QRect(X(x), Y(y), X(width), Y(height));
-}
-
-void Place(QWidget* control, int id, const QRect& rect) {
+namespace {
+void Name(QWidget* control, int id) {
     if (id > 0) {
         control->setObjectName(QString::number(id));
     }
-    control->setGeometry(rect);
 }
-
-namespace {
-// The closed height of a drop-down list; a template's height for it includes the dropped list.
-constexpr int kDropDownHeight = 12;
 }  // namespace
 
-TemplateBuilder::TemplateBuilder(QDialog* dialog, int widthUnits, int heightUnits)
-    : dialog_(dialog), units_(DialogFont()) {
-    dialog_->setFont(DialogFont());
-    dialog_->setFixedSize(units_.X(widthUnits), units_.Y(heightUnits));
-}
-
-void TemplateBuilder::Add(QWidget* control, int id, int x, int y, int width, int height) {
-    Place(control, id, units_.Rect(x, y, width, height));
-}
-
-void TemplateBuilder::Group(const QString& title, int x, int y, int width, int height) {
-    Place(new QGroupBox(title, dialog_), 0, units_.Rect(x, y, width, height));
-}
-
-QLabel* TemplateBuilder::Label(const QString& text, int x, int y, int width, int height) {
-    auto* label = new QLabel(text, dialog_);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Place(label, 0, units_.Rect(x, y, width, height));
+QLabel* MakeLabel(QWidget* parent, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }
 
-QPushButton* TemplateBuilder::Button(const QString& text, int id, int x, int y, int width,
-                                     int height) {
-    auto* button = new QPushButton(text, dialog_);
+QPushButton* MakeButton(QWidget* parent, const QString& text, int id) {
+    auto* button = new QPushButton(text, parent);
     button->setAutoDefault(false);
-    Place(button, id, units_.Rect(x, y, width, height));
+    Name(button, id);
     return button;
 }
 
-QLineEdit* TemplateBuilder::Edit(int id, int x, int y, int width, int height, int maxChars,
-                                 bool digitsOnly, bool readOnly) {
-    auto* edit = new QLineEdit(dialog_);
+QLineEdit* MakeEdit(QWidget* parent, int id, int widthChars, int maxChars, bool digitsOnly,
+                    bool readOnly) {
+    auto* edit = new QLineEdit(parent);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->setReadOnly(readOnly);
     if (maxChars > 0 || digitsOnly) {
         edit->setValidator(
             new TypingLimitValidator(edit, maxChars > 0 ? maxChars : 32767, digitsOnly));
     }
-    Place(edit, id, units_.Rect(x, y, width, height));
+    Name(edit, id);
+    // The digits, the frame and the margins Qt keeps on each side of the text.
+    const int digits = edit->fontMetrics().horizontalAdvance(QString(widthChars, QLatin1Char('0')));
+    edit->setMinimumWidth(digits + 16);
+    edit->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return edit;
 }
 
-QComboBox* TemplateBuilder::DropDownList(int id, const QStringList& items, int x, int y,
-                                         int width) {
-    auto* combo = new QComboBox(dialog_);
+QComboBox* MakeDropDownList(QWidget* parent, int id, const QStringList& items) {
+    auto* combo = new QComboBox(parent);
     combo->addItems(items);
     combo->setCurrentIndex(-1);
-    Place(combo, id, units_.Rect(x, y, width, kDropDownHeight));
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Name(combo, id);
     return combo;
 }
 
@@ -205,6 +163,17 @@ bool ComposeUnderWaitCursor(UiServices& ui, QWidget* owner, const std::function<
                       UiServices::Icon::Warning);
     }
     return ok;
+}
+
+QString UiReason(const Reason& reason) {
+    if (reason.empty()) {
+        return QString();
+    }
+    std::vector<std::string> values = reason.values;
+    if (reason.detail != nullptr) {
+        values.push_back(UiReason(*reason.detail).toStdString());
+    }
+    return QString::fromStdString(FillReason(UiText(reason.text->text).toStdString(), values));
 }
 
 const QStringList& ListedResolutions() {

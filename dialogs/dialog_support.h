@@ -1,7 +1,6 @@
-// Pieces the composition panel and the size calculator share: the dialog font and its dialog
-// units, controls placed at dialog-unit rectangles with their ids as object names, edits that
-// limit what the user types (but not what the program writes), and the composition step under
-// the wait cursor.
+// Pieces the composition panel and the size calculator share: the dialog font, controls named by
+// their ids and sized by their texts for the dialogs' layouts, edits that limit what the user
+// types (but not what the program writes), and the composition step under the wait cursor.
 #pragma once
 
 #include <QFont>
@@ -24,6 +23,8 @@ class QPushButton;
 class QWidget;
 class UiServices;
 
+struct Reason;
+
 // Paths are bytes on this system; the dialogs show them in the user's file-name encoding.
 std::string PathBytes(const QString& path);
 QString PathText(const std::string& bytes);
@@ -34,47 +35,17 @@ namespace dlg {
 // for it where it is not installed.
 QFont DialogFont();
 
-// Dialog units of a font: horizontally a quarter of its average character width, vertically an
-// eighth of its height, as dialog templates measure.
-class DialogUnits {
-  public:
-    explicit DialogUnits(const QFont& font);
-    int X(int units) const;
-    int Y(int units) const;
-    QRect Rect(int x, int y, int width, int height) const;
-
-  private:
-    int baseX_;
-    int baseY_;
-};
-
-// Sets the object name of a control to its id and places it at a rectangle in pixels.
-void Place(QWidget* control, int id, const QRect& rect);
-
-// Builds a dialog from its template: the dialog gets the dialog font and its fixed size, and each
-// control is placed at its rectangle in dialog units with its id (if any) as object name. Controls
-// are made in template order, which is also the tab order.
-class TemplateBuilder {
-  public:
-    TemplateBuilder(QDialog* dialog, int widthUnits, int heightUnits);
-
-    // Places a control made by the caller.
-    void Add(QWidget* control, int id, int x, int y, int width, int height);
-    void Group(const QString& title, int x, int y, int width, int height);
-    // A label; give it a buddy for its access key.
-    QLabel* Label(const QString& text, int x, int y, int width, int height);
-    // A push button; Enter presses it only while it has the focus (see HandleEnterAndEscape).
-    QPushButton* Button(const QString& text, int id, int x, int y, int width, int height);
-    // A right-aligned edit; `maxChars` 0 leaves typing unlimited.
-    QLineEdit* Edit(int id, int x, int y, int width, int height, int maxChars, bool digitsOnly,
+// The controls of the dialogs built from the resources, each named by its id (when it has one)
+// and sized by what it holds rather than placed: the dialog lays them out, so that every text
+// fits whatever font the desktop draws it in.
+QLabel* MakeLabel(QWidget* parent, const QString& text);
+// A push button; Enter presses it only while it has the focus (see HandleEnterAndEscape).
+QPushButton* MakeButton(QWidget* parent, const QString& text, int id);
+// A right-aligned edit as wide as `widthChars` digits; `maxChars` 0 leaves typing unlimited.
+QLineEdit* MakeEdit(QWidget* parent, int id, int widthChars, int maxChars, bool digitsOnly,
                     bool readOnly = false);
-    // A drop-down list, nothing selected; only its closed height is laid out.
-    QComboBox* DropDownList(int id, const QStringList& items, int x, int y, int width);
-
-  private:
-    QDialog* dialog_;
-    DialogUnits units_;
-};
+// A drop-down list, nothing selected, as wide as its longest item.
+QComboBox* MakeDropDownList(QWidget* parent, int id, const QStringList& items);
 
 // Enter presses the push button that has the focus and does nothing anywhere else; Esc does
 // nothing. Returns true when the key was one of the two (and is consumed).
@@ -111,6 +82,9 @@ void DisconnectChildren(QObject* dialog);
 // 合成に失敗しました。" while the cursor is still up. Returns the step's
 // result.
 bool ComposeUnderWaitCursor(UiServices& ui, QWidget* owner, const std::function<bool()>& step);
+
+// The print-ready engine's reason in the interface's language; empty when nothing is refused.
+QString UiReason(const Reason& reason);
 
 // The printer resolutions the print-ready dialogs list, in dpi; any other can be typed.
 const QStringList& ListedResolutions();

@@ -2,6 +2,7 @@
 
 #include "dialogs/background_work.h"
 #include "dialogs/qt_resources.h"
+#include "image/image_formats.h"
 
 namespace dlg {
 
@@ -39,20 +40,22 @@ std::vector<LoadedImage> LoadImagesInBackground(QWidget* owner,
     return images;
 }
 
-bool SaveImageInBackground(QWidget* owner, const CTavelinDoc& doc, int index,
-                           const std::string& path, int format) {
+SaveOutcome SaveImageInBackground(QWidget* owner, const CTavelinDoc& doc, int index,
+                                  const std::string& path, int format) {
     bool saved = false;
+    bool cancelled = false;
     RunWithProgress(
         owner, UiText(txt::kSavingProgress),
-        [&](WorkProgress&) {
+        [&](WorkProgress& progress) {
             try {
-                saved = doc.SaveImage(index, path, format);
+                saved = doc.SaveImage(index, path, format, &progress.cancel);
             } catch (...) {
                 saved = false;
             }
+            cancelled = !saved && progress.cancel;
         },
-        false);
-    return saved;
+        ImageWriterCancels(ImageFormatOfSaveFilter(format)));
+    return saved ? SaveOutcome::kSaved : cancelled ? SaveOutcome::kCancelled : SaveOutcome::kFailed;
 }
 
 }  // namespace dlg

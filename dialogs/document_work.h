@@ -30,8 +30,11 @@ struct LoadedImage {
 std::vector<LoadedImage> LoadImagesInBackground(QWidget* owner,
                                                 const std::vector<std::string>& paths);
 
-// CTavelinDoc::SaveImage on a worker thread behind the dialog "保存しています...".
-bool SaveImageInBackground(QWidget* owner, const CTavelinDoc& doc, int index,
-                           const std::string& path, int format);
+// CTavelinDoc::SaveImage on a worker thread behind the dialog "保存しています...", which offers
+// Cancel where the format's writer can stop half way (PNG, the slow one): a cancelled save leaves
+// nothing behind and keeps the file that was there.
+enum class SaveOutcome { kSaved, kFailed, kCancelled };
+SaveOutcome SaveImageInBackground(QWidget* owner, const CTavelinDoc& doc, int index,
+                                  const std::string& path, int format);
 
 }  // namespace dlg

@@ -202,9 +202,22 @@ bool CJobCommands::CanClose() {
     if (!IsJobModified()) {
         return true;
     }
-    if (Ui().MessageBox(m_owner, UiText(txt::kJobSaveQuestion), AppCaption(),
-                        UiServices::Icon::Question, true) != UiServices::Button::Yes) {
-        return true;
+    switch (Ui().AskToSave(m_owner, UiText(txt::kJobSaveQuestion), AppCaption())) {
+        case UiServices::Button::Save:
+            return SaveJobAs();
+        case UiServices::Button::Discard:
+            return true;
+        default:
+            return false;  // Cancel, Esc or the close box: the composition stays
     }
-    return SaveJobAs();
+}
+
+void CJobCommands::OpenDroppedJob(const std::string& path) {
+    if (CanClose()) {
+        OpenJob(path);
+    }
+}
+
+bool IsJobFileName(const QString& path) {
+    return path.endsWith(QStringLiteral(".tavelin"), Qt::CaseInsensitive);
 }

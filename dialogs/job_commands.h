@@ -14,6 +14,7 @@
 #include "printready/job_file.h"
 
 class CTavelinDoc;
+class QString;
 class QWidget;
 
 // The job the document holds now, with the print-ready export's settings.
@@ -25,6 +26,10 @@ printready::Job JobOfDocument(const CTavelinDoc& doc, const printready::JobExpor
 std::vector<std::string> LoadJobIntoDocument(const printready::Job& job,
                                              const std::vector<dlg::LoadedImage>& images,
                                              CTavelinDoc& doc);
+
+// Whether `path` names a job by its extension (".tavelin" in any case), as the command line and
+// a drop on the window tell a job from an image file.
+bool IsJobFileName(const QString& path);
 
 class CJobCommands : public CommandTable<CJobCommands> {
   public:
@@ -48,10 +53,12 @@ class CJobCommands : public CommandTable<CJobCommands> {
     bool SaveJobAs();
     // Whether the composition holds frames and differs from the job last saved or opened.
     bool IsJobModified() const;
-    // Before the window closes or another job replaces the composition: when the job changed,
-    // asks whether to save it. False when the composition must stay (a save was asked for and
-    // did not happen).
+    // Before the window closes, File New empties the composition or another job replaces it:
+    // when the job changed, asks whether to save it (Save, Discard or Cancel). False when the
+    // composition must stay: cancelled, or a save was asked for and did not happen.
     bool CanClose();
+    // A job dropped on the window: opened in place of the composition once CanClose allows.
+    void OpenDroppedJob(const std::string& path);
 
     const std::string& JobPath() const { return m_path; }
     const printready::JobExport& ExportSettings() const { return m_export; }

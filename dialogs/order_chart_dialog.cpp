@@ -49,12 +49,12 @@ COrderChartDialog::COrderChartDialog(QWidget* parent)
     RestoreFields();
 }
 
-bool COrderChartDialog::Settings(printready::OrderChartSettings& chart, std::string& why) const {
+bool COrderChartDialog::Settings(printready::OrderChartSettings& chart, QString& why) const {
     ChartCommonFields common;
     return Read(chart, common, why);
 }
 
-bool COrderChartDialog::Profile(printready::LensProfile& profile, std::string& why) const {
+bool COrderChartDialog::Profile(printready::LensProfile& profile, QString& why) const {
     printready::OrderChartSettings chart;
     ChartCommonFields common;
     if (!Read(chart, common, why)) {
@@ -76,7 +76,7 @@ bool COrderChartDialog::Profile(printready::LensProfile& profile, std::string& w
 }
 
 bool COrderChartDialog::Read(printready::OrderChartSettings& chart, ChartCommonFields& common,
-                             std::string& why) const {
+                             QString& why) const {
     bool whole = false;
     chart.frames = m_frames->text().trimmed().toInt(&whole);
     if (!whole) {
@@ -102,15 +102,15 @@ bool COrderChartDialog::Read(printready::OrderChartSettings& chart, ChartCommonF
     print.printHeight = common.size.height;
     chart.margin.marginInches = common.margin.Inches();
     chart.margin.bleedInches = common.bleed.Inches();
-    why = printready::CheckOrderChart(chart);
-    if (why.empty()) {
-        why = printready::FramedSizeProblem(
-            printready::LayOutMargin(chart.print, chart.frames, chart.margin));
+    why = dlg::UiReason(printready::OrderChartReason(chart));
+    if (why.isEmpty()) {
+        why = dlg::UiReason(printready::FramedSizeReason(
+            printready::LayOutMargin(chart.print, chart.frames, chart.margin)));
     }
-    return why.empty();
+    return why.isEmpty();
 }
 
-bool COrderChartDialog::Plan(ChartPlan& plan, std::string& why) const {
+bool COrderChartDialog::Plan(ChartPlan& plan, QString& why) const {
     printready::OrderChartSettings chart;
     if (!Settings(chart, why)) {
         return false;
@@ -152,7 +152,7 @@ void COrderChartDialog::OnLoadProfile() {
 
 void COrderChartDialog::OnSaveProfile() {
     printready::LensProfile profile;
-    std::string why;
+    QString why;
     if (!Profile(profile, why)) {
         Refuse(why);
         return;

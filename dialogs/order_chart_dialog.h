@@ -14,10 +14,10 @@ class COrderChartDialog : public CChartDialog {
     explicit COrderChartDialog(QWidget* parent = nullptr);
 
     // The chart the fields describe; false with `why` when it cannot be made.
-    bool Settings(printready::OrderChartSettings& chart, std::string& why) const;
+    bool Settings(printready::OrderChartSettings& chart, QString& why) const;
     // The lens profile of the fields (every key set), as the command line reads it; false with
     // `why` when the fields do not make a chart.
-    bool Profile(printready::LensProfile& profile, std::string& why) const;
+    bool Profile(printready::LensProfile& profile, QString& why) const;
     // Fills the fields with the keys the profile sets; the others keep their values.
     void ApplyProfile(const printready::LensProfile& profile);
 
@@ -26,11 +26,10 @@ class COrderChartDialog : public CChartDialog {
     void OnSaveProfile();  // "プロファイルを保存...": asks for the file and writes Profile
 
   protected:
-    bool Plan(ChartPlan& plan, std::string& why) const override;
+    bool Plan(ChartPlan& plan, QString& why) const override;
 
   private:
-    bool Read(printready::OrderChartSettings& chart, ChartCommonFields& common,
-              std::string& why) const;
+    bool Read(printready::OrderChartSettings& chart, ChartCommonFields& common, QString& why) const;
 
     QLineEdit* m_frames = nullptr;
     QLineEdit* m_lpi = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "dialogs/dialog_support.h"
 #include "dialogs/qt_resources.h"
 
 CPitchChartDialog::CPitchChartDialog(QWidget* parent)
@@ -21,7 +22,7 @@ CPitchChartDialog::CPitchChartDialog(QWidget* parent)
     RestoreFields();
 }
 
-bool CPitchChartDialog::Settings(printready::PitchChartSettings& chart, std::string& why) const {
+bool CPitchChartDialog::Settings(printready::PitchChartSettings& chart, QString& why) const {
     ChartCommonFields common;
     if (!ReadNumber(m_from, txt::kChartFromLabel, chart.from, why) ||
         !ReadNumber(m_to, txt::kChartToLabel, chart.to, why) ||
@@ -33,11 +34,11 @@ bool CPitchChartDialog::Settings(printready::PitchChartSettings& chart, std::str
     chart.width = common.size.width;
     chart.height = common.size.height;
     chart.marginInches = common.margin.Inches();
-    why = printready::CheckPitchChart(chart);
-    return why.empty();
+    why = dlg::UiReason(printready::PitchChartReason(chart));
+    return why.isEmpty();
 }
 
-bool CPitchChartDialog::Plan(ChartPlan& plan, std::string& why) const {
+bool CPitchChartDialog::Plan(ChartPlan& plan, QString& why) const {
     printready::PitchChartSettings chart;
     if (!Settings(chart, why)) {
         return false;

@@ -13,10 +13,10 @@ class CPitchChartDialog : public CChartDialog {
     explicit CPitchChartDialog(QWidget* parent = nullptr);
 
     // The chart the fields describe; false with `why` when it cannot be drawn.
-    bool Settings(printready::PitchChartSettings& chart, std::string& why) const;
+    bool Settings(printready::PitchChartSettings& chart, QString& why) const;
 
   protected:
-    bool Plan(ChartPlan& plan, std::string& why) const override;
+    bool Plan(ChartPlan& plan, QString& why) const override;
 
   private:
     QLineEdit* m_from = nullptr;

@@ -21,6 +21,7 @@ const char* const kContexts[] = {
     "BackgroundWork",           // the progress dialog
     "CLensPreviewDialog",       // lens-effect preview
     "CPrintReadyExportDialog",  // print-ready export
+    "EngineReasons",            // the print-ready engine's reasons for refusing
 };
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QSettings>
 
 QStringList QtNameFilters(const QString& filter) {
     QStringList parts = filter.split(QLatin1Char('|'));
@@ -25,6 +28,9 @@ QStringList QtNameFilters(const QString& filter) {
 }
 
 namespace {
+// The settings key of the folder last used in a file dialog.
+const char kLastFolderKey[] = "lastFolder";
+
 QString ApplicationCaption() {
     return QApplication::applicationName();
 }
@@ -43,6 +49,18 @@ int FilterIndexOf(const QString& selected, const QStringList& filters) {
 }
 }  // namespace
 
+QString QtUiServices::StartFolder() const {
+    const QString folder = QSettings().value(QString::fromLatin1(kLastFolderKey)).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void QtUiServices::RememberFolderOf(const QString& chosen) {
+    const QString folder = QFileInfo(chosen).absolutePath();
+    if (!folder.isEmpty()) {
+        QSettings().setValue(QString::fromLatin1(kLastFolderKey), folder);
+    }
+}
+
 UiServices::FileDialogResult QtUiServices::GetSaveFileName(QWidget* owner,
                                                            const QString& initialPath,
                                                            const QString& filter, int filterIndex) {
@@ -57,8 +75,17 @@ UiServices::FileDialogResult QtUiServices::GetSaveFileName(QWidget* owner,
     if (filterIndex >= 1 && filterIndex <= filters.size()) {
         dialog.selectNameFilter(filters[filterIndex - 1]);
     }
-    if (!initialPath.isEmpty()) {
+    // A full path starts in its own folder; a bare name or nothing in the folder last used.
+    const QString folder = StartFolder();
+    if (QFileInfo(initialPath).isAbsolute()) {
         dialog.selectFile(initialPath);
+    } else {
+        if (!folder.isEmpty()) {
+            dialog.setDirectory(folder);
+        }
+        if (!initialPath.isEmpty()) {
+            dialog.selectFile(folder.isEmpty() ? initialPath : QDir(folder).filePath(initialPath));
+        }
     }
     FileDialogResult result;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
@@ -66,6 +93,7 @@ UiServices::FileDialogResult QtUiServices::GetSaveFileName(QWidget* owner,
     }
     result.accepted = true;
     result.paths = QStringList{dialog.selectedFiles().first()};
+    RememberFolderOf(result.paths.first());
     result.filterIndex = FilterIndexOf(dialog.selectedNameFilter(), filters);
     return result;
 }
@@ -77,12 +105,18 @@ UiServices::FileDialogResult QtUiServices::GetOpenFileNames(QWidget* owner, cons
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setNameFilters(filters);
+    if (const QString folder = StartFolder(); !folder.isEmpty()) {
+        dialog.setDirectory(folder);
+    }
     FileDialogResult result;
     if (dialog.exec() != QDialog::Accepted) {
         return result;
     }
     result.accepted = true;
     result.paths = dialog.selectedFiles();
+    if (!result.paths.isEmpty()) {
+        RememberFolderOf(result.paths.first());
+    }
     result.filterIndex = FilterIndexOf(dialog.selectedNameFilter(), filters);
     return result;
 }
@@ -117,6 +151,26 @@ UiServices::Button QtUiServices::MessageBox(QWidget* owner, const QString& text,
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return Button::Ok;
+}
+
+UiServices::Button QtUiServices::AskToSave(QWidget* owner, const QString& text,
+                                           const QString& caption) {
+    QMessageBox box(owner);
+    box.setWindowTitle(caption.isEmpty() ? ApplicationCaption() : caption);
+    box.setText(text);
+    box.setTextFormat(Qt::PlainText);
+    box.setIcon(QMessageBox::Warning);
+    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Save:
+            return Button::Save;
+        case QMessageBox::Discard:
+            return Button::Discard;
+        default:
+            return Button::Cancel;
+    }
 }
 
 void QtUiServices::MessageBeep() {

@@ -1,64 +1,92 @@
 #include "dialogs/size_calculator_dialog.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "dialogs/dialog_support.h"
 #include "dialogs/field_rules.h"
-
-namespace {
-
-// Dialog 141, in dialog units.
-constexpr int kDialogWidth = 278;
-constexpr int kDialogHeight = 163;
-
-}  // namespace
 
 CSizeCalculatorDialog::CSizeCalculatorDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QString::number(dlg::kCalculatorDialog));
     setWindowTitle(UiText(txt::kCalculatorTitle));
     setModal(true);
-    dlg::TemplateBuilder t(this, kDialogWidth, kDialogHeight);
+    setFont(dlg::DialogFont());
     const QStringList units = {UiText(txt::kMillimetres), UiText(txt::kCentimetres),
                                UiText(txt::kInches)};
+    const auto label = [](QWidget* parent, const char* text) {
+        return dlg::MakeLabel(parent, UiText(text));
+    };
 
-    // The controls in template order, which is also the tab order.
-    t.Group(UiText(txt::kLensGroup), 8, 4, 264, 68);
-    t.Label(UiText(txt::kCalculatorLensPitchLabel), 16, 20, 40, 8);
-    m_lensPitch = t.Edit(dlg::kLensPitch, 60, 20, 48, 12, 6, false);
-    t.Label(UiText(txt::kLpi), 112, 20, 28, 8);
-    t.Label(UiText(txt::kCalculatorLensDirectionLabel), 16, 36, 40, 8);
-    m_lensDirection =
-        t.DropDownList(dlg::kLensDirection,
-                       {UiText(txt::kVerticalLines), UiText(txt::kHorizontalLines)}, 60, 36, 48);
-    t.Label(UiText(txt::kCalculatorPixelsPerLensLabel), 16, 52, 40, 8);
-    m_pixelsPerLens = t.Edit(dlg::kPixelsPerLens, 60, 52, 48, 12, 2, true);
-    t.Label(UiText(txt::kPixels), 112, 52, 28, 8);
+    // The controls in template order, which is also the tab order; the layouts size them to
+    // their texts in either language and in whatever font the desktop has.
+    auto* lens = new QGroupBox(UiText(txt::kLensGroup), this);
+    auto* lensGrid = new QGridLayout(lens);
+    lensGrid->addWidget(label(lens, txt::kCalculatorLensPitchLabel), 0, 0);
+    m_lensPitch = dlg::MakeEdit(lens, dlg::kLensPitch, 8, 6, false);
+    lensGrid->addWidget(m_lensPitch, 0, 1);
+    lensGrid->addWidget(label(lens, txt::kLpi), 0, 2);
+    lensGrid->addWidget(label(lens, txt::kCalculatorLensDirectionLabel), 1, 0);
+    m_lensDirection = dlg::MakeDropDownList(
+        lens, dlg::kLensDirection, {UiText(txt::kVerticalLines), UiText(txt::kHorizontalLines)});
+    lensGrid->addWidget(m_lensDirection, 1, 1, 1, 2, Qt::AlignLeft);
+    lensGrid->addWidget(label(lens, txt::kCalculatorPixelsPerLensLabel), 2, 0);
+    m_pixelsPerLens = dlg::MakeEdit(lens, dlg::kPixelsPerLens, 8, 2, true);
+    lensGrid->addWidget(m_pixelsPerLens, 2, 1);
+    lensGrid->addWidget(label(lens, txt::kPixels), 2, 2);
+    lensGrid->setColumnStretch(3, 1);
 
-    t.Group(UiText(txt::kFinishedSizeGroup), 8, 80, 116, 52);
-    t.Label(UiText(txt::kWidthLabel), 16, 96, 12, 8);
-    m_finishedWidth = t.Edit(dlg::kFinishedWidth, 32, 96, 48, 12, 7, false);
-    m_widthUnit = t.DropDownList(dlg::kWidthUnit, units, 84, 96, 32);
-    t.Label(UiText(txt::kHeightLabel), 16, 112, 12, 8);
-    m_finishedHeight = t.Edit(dlg::kFinishedHeight, 32, 112, 48, 12, 7, false);
-    m_heightUnit = t.DropDownList(dlg::kHeightUnit, units, 84, 112, 32);
-    QPushButton* toPixels = t.Button(UiText(txt::kImageSizeFromFinishedButton),
-                                     dlg::kImageSizeFromFinished, 128, 92, 24, 12);
-    QPushButton* toSize = t.Button(UiText(txt::kFinishedFromImageSizeButton),
-                                   dlg::kFinishedFromImageSize, 128, 112, 24, 12);
+    auto* finished = new QGroupBox(UiText(txt::kFinishedSizeGroup), this);
+    auto* finishedGrid = new QGridLayout(finished);
+    finishedGrid->addWidget(label(finished, txt::kWidthLabel), 0, 0);
+    m_finishedWidth = dlg::MakeEdit(finished, dlg::kFinishedWidth, 8, 7, false);
+    finishedGrid->addWidget(m_finishedWidth, 0, 1);
+    m_widthUnit = dlg::MakeDropDownList(finished, dlg::kWidthUnit, units);
+    finishedGrid->addWidget(m_widthUnit, 0, 2);
+    finishedGrid->addWidget(label(finished, txt::kHeightLabel), 1, 0);
+    m_finishedHeight = dlg::MakeEdit(finished, dlg::kFinishedHeight, 8, 7, false);
+    finishedGrid->addWidget(m_finishedHeight, 1, 1);
+    m_heightUnit = dlg::MakeDropDownList(finished, dlg::kHeightUnit, units);
+    finishedGrid->addWidget(m_heightUnit, 1, 2);
+    QPushButton* toPixels = dlg::MakeButton(this, UiText(txt::kImageSizeFromFinishedButton),
+                                            dlg::kImageSizeFromFinished);
+    QPushButton* toSize = dlg::MakeButton(this, UiText(txt::kFinishedFromImageSizeButton),
+                                          dlg::kFinishedFromImageSize);
 
-    t.Group(UiText(txt::kSourceSizeGroup), 156, 80, 116, 52);
-    t.Label(UiText(txt::kWidthLabel), 164, 96, 12, 8);
-    m_imageWidth = t.Edit(dlg::kMaxWidth, 180, 96, 48, 12, 7, true);
-    t.Label(UiText(txt::kPixels), 232, 96, 28, 8);
-    t.Label(UiText(txt::kHeightLabel), 164, 112, 12, 8);
-    m_imageHeight = t.Edit(dlg::kMaxHeight, 180, 112, 48, 12, 7, true);
-    t.Label(UiText(txt::kPixels), 232, 112, 28, 8);
+    auto* source = new QGroupBox(UiText(txt::kSourceSizeGroup), this);
+    auto* sourceGrid = new QGridLayout(source);
+    sourceGrid->addWidget(label(source, txt::kWidthLabel), 0, 0);
+    m_imageWidth = dlg::MakeEdit(source, dlg::kMaxWidth, 8, 7, true);
+    sourceGrid->addWidget(m_imageWidth, 0, 1);
+    sourceGrid->addWidget(label(source, txt::kPixels), 0, 2);
+    sourceGrid->addWidget(label(source, txt::kHeightLabel), 1, 0);
+    m_imageHeight = dlg::MakeEdit(source, dlg::kMaxHeight, 8, 7, true);
+    sourceGrid->addWidget(m_imageHeight, 1, 1);
+    sourceGrid->addWidget(label(source, txt::kPixels), 1, 2);
     QPushButton* close =
-        t.Button(UiText(txt::kCalculatorCloseButton), dlg::kCalculatorClose, 116, 140, 48, 16);
+        dlg::MakeButton(this, UiText(txt::kCalculatorCloseButton), dlg::kCalculatorClose);
+
+    auto* arrows = new QVBoxLayout;
+    arrows->addStretch();
+    arrows->addWidget(toPixels);
+    arrows->addWidget(toSize);
+    arrows->addStretch();
+    auto* sizes = new QHBoxLayout;
+    sizes->addWidget(finished);
+    sizes->addLayout(arrows);
+    sizes->addWidget(source);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lens);
+    layout->addLayout(sizes);
+    layout->addWidget(close, 0, Qt::AlignHCenter);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(toPixels, &QPushButton::clicked, this,
             &CSizeCalculatorDialog::OnImageSizeFromFinishedSize);

@@ -11,7 +11,7 @@ class QWidget;
 class UiServices {
   public:
     enum class Icon { None, Information, Warning, Error, Question };
-    enum class Button { Ok, Cancel, Yes, No };
+    enum class Button { Ok, Cancel, Yes, No, Save, Discard };
 
     struct FileDialogResult {
         bool accepted = false;
@@ -31,6 +31,9 @@ class UiServices {
     // A message box with an OK button (or Yes and No when `yesNo`); returns the button pressed.
     virtual Button MessageBox(QWidget* owner, const QString& text, const QString& caption,
                               Icon icon, bool yesNo = false) = 0;
+    // Asks whether to save work that would otherwise be lost: Save, Discard or Cancel, with Save
+    // the default. Esc and the close box mean Cancel, so that no key loses the work.
+    virtual Button AskToSave(QWidget* owner, const QString& text, const QString& caption) = 0;
     // The warning sound.
     virtual void MessageBeep() = 0;
     // The application's wait cursor.

@@ -72,6 +72,11 @@ const ImageSlot* CTavelinDoc::SlotAt(int index) const {
 }
 
 bool CTavelinDoc::SaveImage(int index, const std::string& path, int format) const {
+    return SaveImage(index, path, format, nullptr);
+}
+
+bool CTavelinDoc::SaveImage(int index, const std::string& path, int format,
+                            const std::atomic<bool>* cancel) const {
     const ImageSlot* slot = SlotAt(index);
     if (slot == nullptr || slot->image == nullptr) {
         return false;
@@ -81,7 +86,7 @@ bool CTavelinDoc::SaveImage(int index, const std::string& path, int format) cons
     const DibImage& image = *slot->image;
     std::string error;
     return WriteImageFile(ImageFormatOfSaveFilter(format), image.InfoHeader(), image.Pixels(), path,
-                          physicalSize, error);
+                          physicalSize, error, cancel);
 }
 
 std::pair<int, int> CTavelinDoc::GetMaxSourceSize() const {

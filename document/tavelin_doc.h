@@ -3,6 +3,7 @@
 // finished image. No toolkit: views register a callback to be told when to update.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,6 +31,10 @@ class CTavelinDoc : public CommandTable<CTavelinDoc> {
     int AdoptSourceImage(const ImageSlot& slot);
     bool RemoveSourceImage(int index);  // -1 drops the finished image
     bool SaveImage(int index, const std::string& path, int format) const;
+    // The same, stopping once `cancel` is set where the format's writer can (PNG): false then,
+    // and nothing is left at `path` but what was there.
+    bool SaveImage(int index, const std::string& path, int format,
+                   const std::atomic<bool>* cancel) const;
     std::pair<int, int> GetMaxSourceSize() const;
     // The slot an image index names: -1 the finished image, 0..n-1 a source; null otherwise.
     const ImageSlot* SlotAt(int index) const;

@@ -11,7 +11,7 @@ const ImageFormatInfo kImageFormats[4] = {
     {ImageFormat::kBmp, "BMP", {"bmp", nullptr}, 1, "*.bmp",
      ProbeBmpFile, ReadBmpFile, WriteBmpFile, true},
     {ImageFormat::kPng, "PNG", {"png", nullptr}, 2, "*.png",
-     ProbePngFile, ReadPngFile, WritePngFile, true},
+     ProbePngFile, ReadPngFile, WritePngFile, true, WritePngFile},
     {ImageFormat::kJpeg, "JPEG", {"jpg", "jpeg"}, 3, "*.jpg; *.jpeg",
      ProbeJpegFile, ReadJpegFile, WriteJpegFile, true},
     // Read and written by the print-ready engine only.
@@ -79,11 +79,20 @@ ImageFormat ImageFormatOfSaveFilter(int index) {
 }
 
 bool WriteImageFile(ImageFormat format, const std::uint8_t* header, const std::uint8_t* pixels,
-                    const std::string& path, PhysicalSize physicalSize, std::string& error) {
+                    const std::string& path, PhysicalSize physicalSize, std::string& error,
+                    const std::atomic<bool>* cancel) {
     const ImageFormatInfo* info = FindImageFormat(format);
+    if (info != nullptr && cancel != nullptr && info->writeCancellable != nullptr) {
+        return info->writeCancellable(header, pixels, path, physicalSize, error, cancel);
+    }
     if (info != nullptr && info->write != nullptr) {
         return info->write(header, pixels, path, physicalSize, error);
     }
     error = "no format to write";
     return false;
+}
+
+bool ImageWriterCancels(ImageFormat format) {
+    const ImageFormatInfo* info = FindImageFormat(format);
+    return info != nullptr && info->writeCancellable != nullptr;
 }

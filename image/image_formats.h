@@ -3,6 +3,7 @@
 // the command line look formats up in.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +29,11 @@ struct ImageFormatInfo {
     bool (*write)(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
                   PhysicalSize physicalSize, std::string& error);
     bool rowWriter;  // the print-ready engine writes it row by row
+    // The writer again, stopping once a cancel flag is set (nothing left behind); null where a
+    // save cannot stop half way.
+    bool (*writeCancellable)(const std::uint8_t* header, const std::uint8_t* pixels,
+                             const std::string& path, PhysicalSize physicalSize, std::string& error,
+                             const std::atomic<bool>* cancel) = nullptr;
 };
 
 // Every format, kNone aside.
@@ -50,6 +56,11 @@ ImageFormat ImageFormatOfSaveFilter(int index);
 
 // Writes the raster described by `header` (a 40-byte information header, any colour table after
 // it) and `pixels` (bottom row first) with `format`'s writer (WriteBmpFile, WriteJpegFile,
-// WritePngFile). False with `error` set for a format without one.
+// WritePngFile). False with `error` set for a format without one. With `cancel`, a writer that
+// can stop half way stops once it is set (false, "cancelled", nothing left behind).
 bool WriteImageFile(ImageFormat format, const std::uint8_t* header, const std::uint8_t* pixels,
-                    const std::string& path, PhysicalSize physicalSize, std::string& error);
+                    const std::string& path, PhysicalSize physicalSize, std::string& error,
+                    const std::atomic<bool>* cancel = nullptr);
+
+// Whether `format`'s writer stops when asked to (a save of it can offer Cancel).
+bool ImageWriterCancels(ImageFormat format);

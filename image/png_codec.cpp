@@ -323,6 +323,11 @@ bool WritePngFile(const std::uint8_t* header, const std::uint8_t* pixels, const 
 
 bool WritePngFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
                   PhysicalSize physicalSize, std::string& error) {
+    return WritePngFile(header, pixels, path, physicalSize, error, nullptr);
+}
+
+bool WritePngFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
+                  PhysicalSize physicalSize, std::string& error, const std::atomic<bool>* cancel) {
     // The new file is written beside the target and moved over it only when the library has
     // finished; a failed save leaves whatever was at the target untouched and nothing behind.
     SafeFileWriter output(path);
@@ -342,6 +347,7 @@ bool WritePngFile(const std::uint8_t* header, const std::uint8_t* pixels, const 
 
     png_infop info = nullptr;
     bool written = false;
+    bool cancelled = false;
     try {
         info = png_create_info_struct(png);
         if (info != nullptr) {
@@ -360,17 +366,26 @@ bool WritePngFile(const std::uint8_t* header, const std::uint8_t* pixels, const 
             }
             png_write_info(png, info);
             const std::size_t stride = dib::Stride24(static_cast<std::uint64_t>(width));
-            for (std::int32_t i = 0; i < height; ++i) {
-                png_write_row(png, pixels + static_cast<std::size_t>(height - 1 - i) * stride);
+            for (std::int32_t i = 0; i < height && !cancelled; ++i) {
+                cancelled = cancel != nullptr && cancel->load(std::memory_order_relaxed);
+                if (!cancelled) {
+                    png_write_row(png, pixels + static_cast<std::size_t>(height - 1 - i) * stride);
+                }
             }
-            png_write_end(png, info);
-            written = true;
+            if (!cancelled) {
+                png_write_end(png, info);
+                written = true;
+            }
         }
     } catch (const png_exception&) {
     }
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     if (written && output.Commit()) {
         return true;
+    }
+    if (cancelled) {
+        error = "cancelled";  // the unfinished file goes with `output`
+        return false;
     }
     error = output.Error().empty() ? "the PNG library failed" : output.Error();
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -61,3 +62,7 @@ bool WritePngFile(const std::uint8_t* header, const std::uint8_t* pixels, const 
 // The same; when it fails, `error` says why (a system error text or a sentence).
 bool WritePngFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
                   PhysicalSize physicalSize, std::string& error);
+// The same, stopping between rows once `cancel` (if given) is set: false with `error`
+// "cancelled", nothing left behind and a file already at `path` kept.
+bool WritePngFile(const std::uint8_t* header, const std::uint8_t* pixels, const std::string& path,
+                  PhysicalSize physicalSize, std::string& error, const std::atomic<bool>* cancel);

@@ -340,39 +340,45 @@ DotRect WrittenPart(const InterlaceSettings& settings) {
     return settings.part;
 }
 
-std::string CheckSettings(const InterlaceSettings& settings, int frameCount,
-                          std::int64_t frameWidth, std::int64_t frameHeight) {
+Reason SettingsReason(const InterlaceSettings& settings, int frameCount, std::int64_t frameWidth,
+                      std::int64_t frameHeight) {
+    const std::string side = std::to_string(kMaxPrintSide);
     if (frameCount < 1) {
-        return "no frames";
+        return Reason(reason::kNoFrames);
     }
     if (frameWidth < 1 || frameHeight < 1) {
-        return "a frame has no pixels";
+        return Reason(reason::kFrameEmpty);
     }
     if (!(settings.lpi > 0.0 && settings.lpi <= kMaxPrintLensPitch)) {
-        return "the lens pitch is not above 0 and at most 1000 lines per inch";
+        return Reason(reason::kLensPitchRange);
     }
     if (settings.dpiX < 1 || settings.dpiX > kMaxPrinterDpi || settings.dpiY < 1 ||
         settings.dpiY > kMaxPrinterDpi) {
-        return "the resolution is not 1 to 9600 dots per inch";
+        return Reason(reason::kResolutionRange);
     }
     if (!(settings.phase >= 0.0 && settings.phase < 1.0)) {
-        return "the phase is not at least 0 and below 1";
+        return Reason(reason::kPhaseRange);
     }
     if (settings.printWidth < 1 || settings.printHeight < 1 ||
         settings.printWidth > kMaxPrintSide || settings.printHeight > kMaxPrintSide) {
-        return "the print is not 1 to " + std::to_string(kMaxPrintSide) + " dots a side";
+        return Reason(reason::kPrintSideRange, {side});
     }
     if (settings.bleedX < 0 || settings.bleedY < 0 || settings.bleedX > kMaxPrintSide ||
         settings.bleedY > kMaxPrintSide) {
-        return "the bleed is not 0 to " + std::to_string(kMaxPrintSide) + " dots";
+        return Reason(reason::kBleedDotsRange, {side});
     }
     const DotRect part = WrittenPart(settings);
     if (part.left < -settings.bleedX || part.top < -settings.bleedY || part.width < 1 ||
         part.height < 1 || part.width > settings.printWidth + settings.bleedX - part.left ||
         part.height > settings.printHeight + settings.bleedY - part.top) {
-        return "the part to write does not lie within the print and its bleed";
+        return Reason(reason::kPartOutside);
     }
     return {};
+}
+
+std::string CheckSettings(const InterlaceSettings& settings, int frameCount,
+                          std::int64_t frameWidth, std::int64_t frameHeight) {
+    return SettingsReason(settings, frameCount, frameWidth, frameHeight).English();
 }
 
 InterlaceResult Interlace(const InterlaceSettings& settings,

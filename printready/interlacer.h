@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/reason.h"
 #include "base/units.h"
 #include "printready/frame_source.h"
 #include "printready/row_writer.h"
@@ -65,6 +66,9 @@ struct InterlaceResult {
 // an empty text.
 std::string CheckSettings(const InterlaceSettings& settings, int frameCount,
                           std::int64_t frameWidth, std::int64_t frameHeight);
+// The same reason, to be said in the interface's language.
+Reason SettingsReason(const InterlaceSettings& settings, int frameCount, std::int64_t frameWidth,
+                      std::int64_t frameHeight);
 
 // The part that is written: settings.part, or the whole print when its width is 0.
 DotRect WrittenPart(const InterlaceSettings& settings);

@@ -33,23 +33,27 @@ std::int64_t LineDots(int dpi) {
 
 }  // namespace
 
-std::string CheckMargin(const MarginSettings& margin) {
+Reason MarginReason(const MarginSettings& margin) {
     // Lengths given in other units (0.3cm) may land an ulp off the millimetre limits.
     constexpr double kSlack = 1e-9;
     const double least = kMinMarginMm / kMillimetresPerInch;
     if (!(margin.marginInches >= 0.0 && std::isfinite(margin.marginInches))) {
-        return "the margin is not a size of 0 or more";
+        return Reason(reason::kMarginNotSize);
     }
     if (margin.marginInches > 0.0 && margin.marginInches < least - kSlack) {
-        return "a margin is 0 or at least 3 mm, which the marks need";
+        return Reason(reason::kMarginTooThin);
     }
     if (!(margin.bleedInches >= 0.0 && std::isfinite(margin.bleedInches))) {
-        return "the bleed is not a size of 0 or more";
+        return Reason(reason::kBleedNotSize);
     }
     if (margin.bleedInches > 0.0 && margin.bleedInches > margin.marginInches - least + kSlack) {
-        return "the bleed is at most the margin less 3 mm, which the marks need";
+        return Reason(reason::kBleedTooWide);
     }
     return {};
+}
+
+std::string CheckMargin(const MarginSettings& margin) {
+    return MarginReason(margin).English();
 }
 
 MarginLayout LayOutMargin(const InterlaceSettings& settings, int frameCount,

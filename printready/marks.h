@@ -26,6 +26,8 @@ struct MarginSettings {
 
 // Why the margin cannot be laid out, or an empty text.
 std::string CheckMargin(const MarginSettings& margin);
+// The same reason, to be said in the interface's language.
+Reason MarginReason(const MarginSettings& margin);
 
 // The margin in dots. Along each axis lengths become dots at that axis's resolution. The marks
 // lie in the free margin, the part of the margin outside the bleed.

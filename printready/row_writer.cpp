@@ -20,23 +20,20 @@ std::string Grouped(std::int64_t value) {
     return value < 0 ? "-" + digits : digits;
 }
 
-// `limit` dots a side, said as `format` says it (a sentence with "%s" where the limit goes).
-std::string SideLimit(const OutputSpec& spec, std::int64_t limit, const std::string& sentence) {
+// `limit` dots a side, said as `text` says it for the format.
+Reason SideLimit(const OutputSpec& spec, std::int64_t limit, const ReasonText& text) {
     if (spec.width <= limit && spec.height <= limit) {
         return {};
     }
-    const std::size_t at = sentence.find("%s");
-    return sentence.substr(0, at) + Grouped(limit) + sentence.substr(at + 2) + "; this output is " +
-           Grouped(spec.width) + " x " + Grouped(spec.height) + " dots.";
+    return Reason(text, {Grouped(limit), Grouped(spec.width), Grouped(spec.height)});
 }
 
-std::string DpiLimit(const OutputSpec& spec, std::int64_t maxDpi, const char* field) {
+Reason DpiLimit(const OutputSpec& spec, std::int64_t maxDpi, const char* field) {
     if (spec.dpiX <= maxDpi && spec.dpiY <= maxDpi) {
         return {};
     }
-    return std::string(ImageFormatName(ImageFormatOf(spec.format))) + " records at most " +
-           Grouped(maxDpi) + " dots per inch in its " + field + "; asked for " +
-           std::to_string(spec.dpiX) + " x " + std::to_string(spec.dpiY) + ".";
+    return Reason(reason::kDpiField, {ImageFormatName(ImageFormatOf(spec.format)), Grouped(maxDpi),
+                                      field, std::to_string(spec.dpiX), std::to_string(spec.dpiY)});
 }
 
 constexpr std::int64_t kInt32Max = 0x7FFFFFFF;
@@ -52,55 +49,49 @@ std::optional<OutputFormat> OutputFormatOf(ImageFormat format) {
     return static_cast<OutputFormat>(format);
 }
 
-std::string CheckOutputSpec(const OutputSpec& spec) {
+Reason OutputSpecReason(const OutputSpec& spec) {
     if (spec.width < 1 || spec.height < 1) {
-        return "The output must be at least 1 x 1 dots; asked for " + Grouped(spec.width) + " x " +
-               Grouped(spec.height) + ".";
+        return Reason(reason::kOutputEmpty, {Grouped(spec.width), Grouped(spec.height)});
     }
     if (spec.dpiX < 1 || spec.dpiY < 1) {
-        return "The resolution must be at least 1 dot per inch; asked for " +
-               std::to_string(spec.dpiX) + " x " + std::to_string(spec.dpiY) + ".";
+        return Reason(reason::kOutputDpi, {std::to_string(spec.dpiX), std::to_string(spec.dpiY)});
     }
-    std::string why;
+    Reason why;
     switch (spec.format) {
         case OutputFormat::kTiff:
             // Image width and length are 32-bit fields; BigTIFF lifts the file size, not these.
-            why = SideLimit(spec, kUint32Max, "TIFF holds at most %s dots a side");
+            why = SideLimit(spec, kUint32Max, reason::kTiffSides);
             break;
         case OutputFormat::kPng:
             // PNG's own fields reach 2^31 - 1, but libpng, which most programs read PNG with,
             // refuses anything over 1,000,000 a side unless the program raises its limit: such a
             // file would not open where the print maker takes it.
-            why = SideLimit(spec, 1000000,
-                            "PNG files over %s dots a side do not open in most programs "
-                            "(libpng refuses them)");
+            why = SideLimit(spec, 1000000, reason::kPngSides);
             if (why.empty()) {
                 why = DpiLimit(spec, kMaxDpiPerMetreField, "pHYs chunk");
             }
             break;
         case OutputFormat::kJpeg:
-            why = SideLimit(spec, 65500, "JPEG (libjpeg-turbo) holds at most %s dots a side");
+            why = SideLimit(spec, 65500, reason::kJpegSides);
             if (why.empty()) {
                 why = DpiLimit(spec, kMaxJfifDensity, "JFIF density fields");
             }
             if (why.empty() && (spec.quality < 1 || spec.quality > 100)) {
-                why = "JPEG quality must be 1 to 100; asked for " + std::to_string(spec.quality) +
-                      ".";
+                why = Reason(reason::kJpegQuality, {std::to_string(spec.quality)});
             }
             break;
         case OutputFormat::kBmp: {
             // Rows are padded to 4 bytes; the file size and the pixel data size are unsigned
             // 32-bit fields, width and height signed ones.
             const std::int64_t stride = (spec.width * 3 + 3) / 4 * 4;
-            why = SideLimit(spec, kInt32Max, "BMP holds at most %s dots a side");
+            why = SideLimit(spec, kInt32Max, reason::kBmpSides);
             if (why.empty() && (kUint32Max - 54) / stride < spec.height) {
                 // In GB, since the exact count may pass 64 bits.
                 const double gigabytes =
                     static_cast<double>(stride) * static_cast<double>(spec.height) / 1e9;
                 char size[32];
                 std::snprintf(size, sizeof size, "%.1f", gigabytes);
-                why = "BMP files hold at most 4 GiB; this output of " + Grouped(spec.width) +
-                      " x " + Grouped(spec.height) + " dots needs " + size + " GB. TIFF holds it.";
+                why = Reason(reason::kBmpBytes, {Grouped(spec.width), Grouped(spec.height), size});
             }
             if (why.empty()) {
                 why = DpiLimit(spec, kMaxDpiPerMetreField, "pixels-per-metre fields");
@@ -109,6 +100,10 @@ std::string CheckOutputSpec(const OutputSpec& spec) {
         }
     }
     return why;
+}
+
+std::string CheckOutputSpec(const OutputSpec& spec) {
+    return OutputSpecReason(spec).English();
 }
 
 std::unique_ptr<RowWriter> OpenRowWriter(const std::string& path, const OutputSpec& spec,

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "base/reason.h"
 #include "image/image_formats.h"
 
 namespace printready {
@@ -58,6 +59,8 @@ class RowWriter {
 // can state, a file beyond the format's size limit, a resolution the fields cannot hold), or an
 // empty text when it can. Checked before any work is done.
 std::string CheckOutputSpec(const OutputSpec& spec);
+// The same reason, to be said in the interface's language.
+Reason OutputSpecReason(const OutputSpec& spec);
 
 // Opens a writer for `spec` at `path`. Null with `error` set when the file cannot be started.
 std::unique_ptr<RowWriter> OpenRowWriter(const std::string& path, const OutputSpec& spec,

@@ -7,34 +7,50 @@
 
 namespace printready {
 
-std::string PrintSizeProblem(const PrintSize& print, int dpiX, int dpiY) {
+Reason PrintSizeReason(const PrintSize& print, int dpiX, int dpiY) {
     if (print.width >= 1 && print.height >= 1) {
         return {};
     }
-    return "the print would be " + FormatNumber(print.widthInches) + " x " +
-           FormatNumber(print.heightInches) + " in, " +
-           (print.width == 0 || print.height == 0
-                ? "less than one dot"
-                : "more than " + std::to_string(kMaxPrintSide) + " dots") +
-           " on a side at " + std::to_string(dpiX) + " x " + std::to_string(dpiY) + " dpi";
+    std::vector<std::string> values = {FormatNumber(print.widthInches),
+                                       FormatNumber(print.heightInches), std::to_string(dpiX),
+                                       std::to_string(dpiY)};
+    if (print.width == 0 || print.height == 0) {
+        return Reason(reason::kPrintTooSmall, std::move(values));
+    }
+    values.push_back(std::to_string(kMaxPrintSide));
+    return Reason(reason::kPrintTooLarge, std::move(values));
 }
 
-std::string FramedSizeProblem(const MarginLayout& framed) {
+std::string PrintSizeProblem(const PrintSize& print, int dpiX, int dpiY) {
+    return PrintSizeReason(print, dpiX, dpiY).English();
+}
+
+Reason FramedSizeReason(const MarginLayout& framed) {
     if (framed.marginX >= 0 && framed.marginY >= 0 && framed.Width() <= kMaxPrintSide &&
         framed.Height() <= kMaxPrintSide) {
         return {};
     }
-    return "the print and its margin would be more than " + std::to_string(kMaxPrintSide) +
-           " dots on a side";
+    return Reason(reason::kFramedTooLarge, {std::to_string(kMaxPrintSide)});
+}
+
+std::string FramedSizeProblem(const MarginLayout& framed) {
+    return FramedSizeReason(framed).English();
+}
+
+Reason OutputFitsReason(const OutputSpec& spec) {
+    Reason problem = OutputSpecReason(spec);
+    if (problem.empty()) {
+        return {};
+    }
+    Reason fits(reason::kOutputCannotHold,
+                {ImageFormatName(ImageFormatOf(spec.format)), std::to_string(spec.width),
+                 std::to_string(spec.height)});
+    fits.detail = std::make_shared<const Reason>(std::move(problem));
+    return fits;
 }
 
 std::string OutputFitsProblem(const OutputSpec& spec) {
-    if (const std::string problem = CheckOutputSpec(spec); !problem.empty()) {
-        return std::string("a ") + ImageFormatName(ImageFormatOf(spec.format)) +
-               " file cannot hold " + std::to_string(spec.width) + " x " +
-               std::to_string(spec.height) + " dots: " + problem;
-    }
-    return {};
+    return OutputFitsReason(spec).English();
 }
 
 DotsUnderLens CountDotsUnderLens(const InterlaceSettings& settings, int frameCount) {

@@ -1,6 +1,7 @@
 // The checks every command that writes a print-ready file makes before any work, as plain texts:
 // the print's size in dots, the print with its margin, and whether the output's format can hold
-// it. The command line and the application show the same reasons.
+// it. The command line and the application show the same reasons: each check also gives its
+// Reason, which the application says in the interface's language.
 #pragma once
 
 #include <string>
@@ -15,13 +16,16 @@ namespace printready {
 // Why the print cannot be made at this size (under one dot, or beyond kMaxPrintSide on a side),
 // or an empty text.
 std::string PrintSizeProblem(const PrintSize& print, int dpiX, int dpiY);
+Reason PrintSizeReason(const PrintSize& print, int dpiX, int dpiY);
 
 // Why the print and its margin cannot be made (beyond kMaxPrintSide on a side), or an empty text.
 std::string FramedSizeProblem(const MarginLayout& framed);
+Reason FramedSizeReason(const MarginLayout& framed);
 
 // Why the format of `spec` cannot hold the output, naming the format and the size, or an empty
 // text.
 std::string OutputFitsProblem(const OutputSpec& spec);
+Reason OutputFitsReason(const OutputSpec& spec);
 
 // The dots under one lens against the frames: where a lens has fewer dots than there are frames,
 // some frames never reach a dot of their own.

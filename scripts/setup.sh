@@ -42,6 +42,8 @@ test_packages=(
     clang-14 libclang-rt-14-dev llvm
     # a locale whose decimal point is a comma, to prove numbers are read with "." regardless
     locales
+    # the fonts of two Debian desktops that the label-fit test lays the windows out with
+    fonts-noto-cjk fonts-dejavu-extra fonts-urw-base35
     # packaging: the Debian package's library dependencies (dpkg-shlibdeps), the desktop entry's
     # and the file type's checks, the manual pages formatted without warnings
     dpkg-dev desktop-file-utils shared-mime-info groff-base

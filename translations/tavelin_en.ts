@@ -12,6 +12,10 @@
         <translation>Stopping...</translation>
     </message>
     <message>
+        <source>仕上げ中...</source>
+        <translation>Finishing...</translation>
+    </message>
+    <message>
         <source>画像を開いています...</source>
         <translation>Opening images...</translation>
     </message>
@@ -139,7 +143,7 @@
     </message>
     <message>
         <source>閉じる(&amp;X)</source>
-        <translation>Close (&amp;X)</translation>
+        <translation>Clos&amp;e</translation>
     </message>
     <message>
         <source>プロファイルを読み込む(&amp;O)...</source>
@@ -170,6 +174,10 @@ some frames cannot show (this pitch and resolution carry at most %3 frames).</tr
     <message>
         <source>解像度は 1 から 9600 までの 720 のような整数、または 1440 x 720 のような 2 つの整数です。</source>
         <translation>The resolution is a whole number from 1 to 9600 such as 720, or two such as 1440 x 720.</translation>
+    </message>
+    <message>
+        <source>解像度は 1 から 9600 までの 720 のような整数です。</source>
+        <translation>The resolution is a whole number from 1 to 9600, such as 720.</translation>
     </message>
     <message>
         <source>TIFFファイル(*.tif)|*.tif; *.tiff|PNGファイル(*.png)|*.png|JPEGファイル(*.jpg)|*.jpg; *.jpeg|ビットマップ(*.bmp)|*.bmp||</source>
@@ -217,7 +225,7 @@ some frames cannot show (this pitch and resolution carry at most %3 frames).</tr
     </message>
     <message>
         <source>プロファイルを保存(&amp;E)...</source>
-        <translation>Sav&amp;e Profile...</translation>
+        <translation>Save Pro&amp;file...</translation>
     </message>
     <message>
         <source>プロファイルを保存できません。
@@ -295,8 +303,8 @@ some frames cannot show (this pitch and resolution carry at most %3 frames).</tr
     <message>
         <source>レンズあたりの
 ピクセル数(&amp;F)</source>
-        <translation>Pixels per
-lens (&amp;F)</translation>
+        <translation>Pixel&amp;s per
+lens</translation>
     </message>
     <message>
         <source>レンズの幅(&amp;L)</source>
@@ -392,7 +400,7 @@ lens (&amp;F)</translation>
     </message>
     <message>
         <source>プリンタの解像度(&amp;D):</source>
-        <translation>Printer resolution (&amp;D):</translation>
+        <translation>Printer &amp;resolution:</translation>
     </message>
     <message>
         <source>dpi</source>
@@ -408,7 +416,7 @@ lens (&amp;F)</translation>
     </message>
     <message>
         <source>逆順(&amp;R)</source>
-        <translation>&amp;Reverse order</translation>
+        <translation>Rever&amp;se order</translation>
     </message>
     <message>
         <source>見る位置(&amp;V):</source>
@@ -428,7 +436,7 @@ lens (&amp;F)</translation>
     </message>
     <message>
         <source>閉じる(&amp;X)</source>
-        <translation>Close (&amp;X)</translation>
+        <translation>Clos&amp;e</translation>
     </message>
     <message>
         <source>仕上がり %1 x %2 インチ (%3 x %4 ドット)、レンズ %5 本、1 レンズ %6 ドット</source>
@@ -479,7 +487,7 @@ lens (&amp;F)</translation>
     </message>
     <message>
         <source>プリンタの解像度(&amp;D)</source>
-        <translation>Printer resolution (&amp;D)</translation>
+        <translation>Printer &amp;resolution</translation>
     </message>
     <message>
         <source>レンズの方向(&amp;N)</source>
@@ -487,15 +495,15 @@ lens (&amp;F)</translation>
     </message>
     <message>
         <source>画像の順序を逆にする(&amp;R)</source>
-        <translation>&amp;Reverse the frame order</translation>
+        <translation>Reverse the frame or&amp;der</translation>
     </message>
     <message>
         <source>位相(&amp;H)</source>
         <translation>P&amp;hase</translation>
     </message>
     <message>
-        <source>レンズ</source>
-        <translation>lens</translation>
+        <source>レンズ分</source>
+        <translation>of a lens</translation>
     </message>
     <message>
         <source>左右反転(&amp;M)</source>
@@ -506,11 +514,11 @@ lens (&amp;F)</translation>
         <translation>&amp;Sampling</translation>
     </message>
     <message>
-        <source>最近傍</source>
-        <translation>Nearest</translation>
+        <source>最も近いドット</source>
+        <translation>Nearest dot</translation>
     </message>
     <message>
-        <source>平均</source>
+        <source>混ぜ合わせ</source>
         <translation>Blend</translation>
     </message>
     <message>
@@ -535,7 +543,7 @@ lens (&amp;F)</translation>
     </message>
     <message>
         <source>参照(&amp;F)...</source>
-        <translation>Browse (&amp;F)...</translation>
+        <translation>Choose &amp;file...</translation>
     </message>
     <message>
         <source>プロファイルを読み込む(&amp;P)...</source>
@@ -551,7 +559,7 @@ lens (&amp;F)</translation>
     </message>
     <message>
         <source>書き出し(&amp;E)</source>
-        <translation>&amp;Export</translation>
+        <translation>E&amp;xport</translation>
     </message>
     <message>
         <source>出力: %1 x %2 ドット (%3 x %4 dpi、1 ドット = %5 x %6 mm)
@@ -746,7 +754,7 @@ lens (&amp;F)</translation>
     </message>
     <message>
         <source>閉じる(&amp;X)</source>
-        <translation>Close (&amp;X)</translation>
+        <translation>Clos&amp;e</translation>
     </message>
 </context>
 <context>
@@ -783,6 +791,157 @@ Do you want to replace it?</translation>
     <message>
         <source>印刷を開始できませんでした。</source>
         <translation>Printing could not be started.</translation>
+    </message>
+</context>
+<context>
+    <name>EngineReasons</name>
+    <message>
+        <source>画像がありません</source>
+        <translation>no frames</translation>
+    </message>
+    <message>
+        <source>ピクセルのない画像があります</source>
+        <translation>a frame has no pixels</translation>
+    </message>
+    <message>
+        <source>レンズピッチが 0 より大きく 1000 LPI 以下ではありません</source>
+        <translation>the lens pitch is not above 0 and at most 1000 lines per inch</translation>
+    </message>
+    <message>
+        <source>解像度が 1 から 9600 dpi ではありません</source>
+        <translation>the resolution is not 1 to 9600 dots per inch</translation>
+    </message>
+    <message>
+        <source>位相が 0 以上 1 未満ではありません</source>
+        <translation>the phase is not at least 0 and below 1</translation>
+    </message>
+    <message>
+        <source>印刷の 1 辺が 1 から %1 ドットではありません</source>
+        <translation>the print is not 1 to %1 dots a side</translation>
+    </message>
+    <message>
+        <source>塗り足しが 0 から %1 ドットではありません</source>
+        <translation>the bleed is not 0 to %1 dots</translation>
+    </message>
+    <message>
+        <source>書き出す部分が印刷と塗り足しの中にありません</source>
+        <translation>the part to write does not lie within the print and its bleed</translation>
+    </message>
+    <message>
+        <source>余白が 0 以上の長さではありません</source>
+        <translation>the margin is not a size of 0 or more</translation>
+    </message>
+    <message>
+        <source>余白は 0 か、トンボに必要な 3 mm 以上です</source>
+        <translation>a margin is 0 or at least 3 mm, which the marks need</translation>
+    </message>
+    <message>
+        <source>塗り足しが 0 以上の長さではありません</source>
+        <translation>the bleed is not a size of 0 or more</translation>
+    </message>
+    <message>
+        <source>塗り足しは、余白からトンボに必要な 3 mm を引いた長さまでです</source>
+        <translation>the bleed is at most the margin less 3 mm, which the marks need</translation>
+    </message>
+    <message>
+        <source>チャートの 1 辺が 1 から %1 ドットではありません</source>
+        <translation>the chart is not 1 to %1 dots a side</translation>
+    </message>
+    <message>
+        <source>刻みが 0 より大きくありません</source>
+        <translation>the step is not above 0</translation>
+    </message>
+    <message>
+        <source>刻みの小数が %1 桁を超え、ラベルに書ききれません (そこまで近いピッチはどの印刷でも見分けられません)</source>
+        <translation>the step has more than %1 decimals, more than the labels carry (no print tells such pitches apart)</translation>
+    </message>
+    <message>
+        <source>範囲の始めが終わりより小さくありません</source>
+        <translation>the range&apos;s start is not below its end</translation>
+    </message>
+    <message>
+        <source>0 より大きく 1000 LPI 以下の範囲の外のピッチがあります</source>
+        <translation>a pitch is outside above 0 to 1000 lines per inch</translation>
+    </message>
+    <message>
+        <source>この範囲と刻みでは帯が %1 本を超えます。刻みを大きくするか、範囲を狭めてください</source>
+        <translation>the range and step make more than %1 bands: take a larger step or a narrower range</translation>
+    </message>
+    <message>
+        <source>最後の帯のピッチ %1 が 1000 LPI を超えます</source>
+        <translation>the last band&apos;s pitch, %1, is above 1000 lines per inch</translation>
+    </message>
+    <message>
+        <source>%1 本の帯がそれぞれ %2 ドットになり、3 mm に足りません。帯の並ぶ向きにチャートを大きくするか、範囲を狭めてください</source>
+        <translation>the %1 bands would be %2 dots each, under 3 mm: make the chart larger across the bands or the range narrower</translation>
+    </message>
+    <message>
+        <source>ラベルの横に模様の場所が 10 mm 残りません。模様の向きに 26 mm 以上にしてください</source>
+        <translation>the chart leaves under 10 mm beside the labels for the pattern: make it at least 26 mm along the pattern</translation>
+    </message>
+    <message>
+        <source>余白を含めたチャートの 1 辺が %1 ドットを超えます</source>
+        <translation>the chart and its margin are more than %1 dots a side</translation>
+    </message>
+    <message>
+        <source>フレーム順チャートのフレーム数は %1 から %2 です</source>
+        <translation>the order chart takes %1 to %2 frames</translation>
+    </message>
+    <message>
+        <source>フレーム順チャートは一部だけを書き出せません</source>
+        <translation>the order chart is written whole</translation>
+    </message>
+    <message>
+        <source>印刷は %1 x %2 インチで、%3 x %4 dpi では 1 辺が 1 ドットに足りません</source>
+        <translation>the print would be %1 x %2 in, less than one dot on a side at %3 x %4 dpi</translation>
+    </message>
+    <message>
+        <source>印刷は %1 x %2 インチで、%3 x %4 dpi では 1 辺が %5 ドットを超えます</source>
+        <translation>the print would be %1 x %2 in, more than %5 dots on a side at %3 x %4 dpi</translation>
+    </message>
+    <message>
+        <source>余白を含めた印刷の 1 辺が %1 ドットを超えます</source>
+        <translation>the print and its margin would be more than %1 dots on a side</translation>
+    </message>
+    <message>
+        <source>%1 ファイルに %2 x %3 ドットは収まりません: %4</source>
+        <translation>a %1 file cannot hold %2 x %3 dots: %4</translation>
+    </message>
+    <message>
+        <source>出力は 1 x 1 ドット以上です (%1 x %2 ドットが指定されました)。</source>
+        <translation>The output must be at least 1 x 1 dots; asked for %1 x %2.</translation>
+    </message>
+    <message>
+        <source>解像度は 1 dpi 以上です (%1 x %2 dpi が指定されました)。</source>
+        <translation>The resolution must be at least 1 dot per inch; asked for %1 x %2.</translation>
+    </message>
+    <message>
+        <source>TIFF の 1 辺は %1 ドットまでです。この出力は %2 x %3 ドットです。</source>
+        <translation>TIFF holds at most %1 dots a side; this output is %2 x %3 dots.</translation>
+    </message>
+    <message>
+        <source>1 辺が %1 ドットを超える PNG ファイルはほとんどのプログラムで開けません (libpng が拒否します)。この出力は %2 x %3 ドットです。</source>
+        <translation>PNG files over %1 dots a side do not open in most programs (libpng refuses them); this output is %2 x %3 dots.</translation>
+    </message>
+    <message>
+        <source>JPEG (libjpeg-turbo) の 1 辺は %1 ドットまでです。この出力は %2 x %3 ドットです。</source>
+        <translation>JPEG (libjpeg-turbo) holds at most %1 dots a side; this output is %2 x %3 dots.</translation>
+    </message>
+    <message>
+        <source>BMP の 1 辺は %1 ドットまでです。この出力は %2 x %3 ドットです。</source>
+        <translation>BMP holds at most %1 dots a side; this output is %2 x %3 dots.</translation>
+    </message>
+    <message>
+        <source>BMP ファイルは 4 GiB までです。この %1 x %2 ドットの出力には %3 GB 必要です。TIFF なら保存できます。</source>
+        <translation>BMP files hold at most 4 GiB; this output of %1 x %2 dots needs %3 GB. TIFF holds it.</translation>
+    </message>
+    <message>
+        <source>%1 の %3 に記録できる解像度は %2 dpi までです (%4 x %5 dpi が指定されました)。</source>
+        <translation>%1 records at most %2 dots per inch in its %3; asked for %4 x %5.</translation>
+    </message>
+    <message>
+        <source>JPEG の品質は 1 から 100 です (%1 が指定されました)。</source>
+        <translation>JPEG quality must be 1 to 100; asked for %1.</translation>
     </message>
 </context>
 <context>

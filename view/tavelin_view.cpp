@@ -285,7 +285,7 @@ void CTavelinView::dropEvent(QDropEvent* event) {
         m_pCompositionPanel,
         [panel, paths] {
             if (panel) {
-                panel->OpenImageFiles(paths);
+                panel->OpenDroppedFiles(paths);
             }
         },
         Qt::QueuedConnection);
@@ -394,8 +394,9 @@ void CTavelinView::OnFileSave() {
         return;
     }
     // The path and format stay as they are, whether this succeeds or not.
-    if (!dlg::SaveImageInBackground(this, *doc, doc->m_nDisplayIndex, doc->GetPathName(),
-                                    doc->m_nSaveFormat)) {
+    // A cancelled save is the user's own choice: nothing to say.
+    if (dlg::SaveImageInBackground(this, *doc, doc->m_nDisplayIndex, doc->GetPathName(),
+                                   doc->m_nSaveFormat) == dlg::SaveOutcome::kFailed) {
         ShowSaveFailed();
     }
 }
@@ -408,9 +409,13 @@ void CTavelinView::OnFileSaveAs() {
         return;
     }
     QString path = chosen.paths.first();
-    // The filter chosen decides the format; the extension typed does not.
-    const int format = chosen.filterIndex;
-    if (QFileInfo(path).suffix().isEmpty()) {
+    // The name says the format, so that a file's name never lies about its content: an
+    // extension of a format Save As writes chooses that format, whatever the filter; any other
+    // name is written in the filter's format with its extension added.
+    const ImageFormatInfo* named = FindImageFormat(ImageFormatOfPath(ToNativePath(path)));
+    int format = named != nullptr ? named->saveFilterIndex : 0;
+    if (format == 0) {
+        format = chosen.filterIndex;
         const ImageFormatInfo* info = FindImageFormat(ImageFormatOfSaveFilter(format));
         if (info == nullptr) {
             return;
@@ -420,11 +425,17 @@ void CTavelinView::OnFileSaveAs() {
     if (!dlg::MayReplace(this, path)) {
         return;
     }
-    if (dlg::SaveImageInBackground(this, *doc, doc->m_nDisplayIndex, ToNativePath(path), format)) {
-        doc->SetPathName(ToNativePath(path));
-        doc->m_nSaveFormat = format;
-    } else {
-        ShowSaveFailed();
+    switch (
+        dlg::SaveImageInBackground(this, *doc, doc->m_nDisplayIndex, ToNativePath(path), format)) {
+        case dlg::SaveOutcome::kSaved:
+            doc->SetPathName(ToNativePath(path));
+            doc->m_nSaveFormat = format;
+            break;
+        case dlg::SaveOutcome::kFailed:
+            ShowSaveFailed();
+            break;
+        case dlg::SaveOutcome::kCancelled:
+            break;  // the name and format stay as they were
     }
 }
 

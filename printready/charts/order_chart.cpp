@@ -96,21 +96,24 @@ std::unique_ptr<FrameSource> OrderChartFrame(int k, const InterlaceSettings& pri
     return std::make_unique<OrderFrame>(k, print);
 }
 
-std::string CheckOrderChart(const OrderChartSettings& settings) {
+Reason OrderChartReason(const OrderChartSettings& settings) {
     if (settings.frames < kMinOrderFrames || settings.frames > kMaxOrderFrames) {
-        return "the order chart takes " + std::to_string(kMinOrderFrames) + " to " +
-               std::to_string(kMaxOrderFrames) + " frames";
+        return Reason(reason::kOrderFrames,
+                      {std::to_string(kMinOrderFrames), std::to_string(kMaxOrderFrames)});
     }
     const InterlaceSettings& print = settings.print;
-    if (std::string why =
-            CheckSettings(print, settings.frames, print.printWidth, print.printHeight);
+    if (Reason why = SettingsReason(print, settings.frames, print.printWidth, print.printHeight);
         !why.empty()) {
         return why;
     }
     if (print.part.width != 0) {
-        return "the order chart is written whole";
+        return Reason(reason::kOrderWhole);
     }
-    return CheckMargin(settings.margin);
+    return MarginReason(settings.margin);
+}
+
+std::string CheckOrderChart(const OrderChartSettings& settings) {
+    return OrderChartReason(settings).English();
 }
 
 InterlaceResult WriteOrderChart(const OrderChartSettings& settings, RowWriter& writer,

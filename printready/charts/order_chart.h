@@ -38,6 +38,8 @@ std::unique_ptr<FrameSource> OrderChartFrame(int k, const InterlaceSettings& pri
 
 // Why the chart cannot be made, or an empty text.
 std::string CheckOrderChart(const OrderChartSettings& settings);
+// The same reason, to be said in the interface's language.
+Reason OrderChartReason(const OrderChartSettings& settings);
 
 // Interlaces the chart's frames into `writer` (rows as wide as the print and its margin) and
 // finishes it; progress and cancel as for the interlacer.

@@ -83,60 +83,58 @@ int StepDecimals(double step) {
     return 6;
 }
 
-std::string CheckPitchChart(const PitchChartSettings& s) {
+Reason PitchChartReason(const PitchChartSettings& s) {
+    const std::string side = std::to_string(kMaxPrintSide);
     if (s.dpi < 1 || s.dpi > 9600) {
-        return "the resolution is not 1 to 9600 dots per inch";
+        return Reason(reason::kResolutionRange);
     }
     if (s.width < 1 || s.height < 1 || s.width > kMaxPrintSide || s.height > kMaxPrintSide) {
-        return "the chart is not 1 to " + std::to_string(kMaxPrintSide) + " dots a side";
+        return Reason(reason::kChartSideRange, {side});
     }
     if (!(s.step > 0.0) || !std::isfinite(s.step)) {
-        return "the step is not above 0";
+        return Reason(reason::kStepNotPositive);
     }
     if (StepDecimals(s.step) > kMaxLabelDecimals) {
-        return "the step has more than " + std::to_string(kMaxLabelDecimals) +
-               " decimals, more than the labels carry (no print tells such pitches apart)";
+        return Reason(reason::kStepDecimals, {std::to_string(kMaxLabelDecimals)});
     }
     if (!(s.from < s.to)) {
-        return "the range's start is not below its end";
+        return Reason(reason::kRangeBackwards);
     }
     if (!(s.from > 0.0) || !(s.to <= kMaxPrintLensPitch)) {
-        return "a pitch is outside above 0 to 1000 lines per inch";
+        return Reason(reason::kPitchOutside);
     }
     const double steps = (s.to - s.from) / s.step;
     if (!(steps < kMaxPitchBands - 0.5)) {
-        return "the range and step make more than " + std::to_string(kMaxPitchBands) +
-               " bands: take a larger step or a narrower range";
+        return Reason(reason::kTooManyBands, {std::to_string(kMaxPitchBands)});
     }
     const int bands = static_cast<int>(std::floor(steps + 0.5)) + 1;
     const double last = s.from + (bands - 1) * s.step;
     if (!(last <= kMaxPrintLensPitch)) {
-        return "the last band's pitch, " + Number(last, StepDecimals(s.step)) +
-               ", is above 1000 lines per inch";
+        return Reason(reason::kLastBandPitch, {Number(last, StepDecimals(s.step))});
     }
     const Lengths lengths = LengthsAt(s.dpi);
     const std::int64_t band = (Across(s) - lengths.header) / bands;
     if (band < lengths.leastBand) {
-        return "the " + std::to_string(bands) + " bands would be " +
-               std::to_string(std::max<std::int64_t>(band, 0)) +
-               " dots each, under 3 mm: make the chart larger across the bands or the range "
-               "narrower";
+        return Reason(reason::kBandsTooNarrow,
+                      {std::to_string(bands), std::to_string(std::max<std::int64_t>(band, 0))});
     }
     if (Along(s) - lengths.labelColumn < lengths.leastPattern) {
-        return "the chart leaves under 10 mm beside the labels for the pattern: make it at least "
-               "26 mm along the pattern";
+        return Reason(reason::kPatternTooShort);
     }
     MarginSettings margin;
     margin.marginInches = s.marginInches;
-    if (std::string why = CheckMargin(margin); !why.empty()) {
+    if (Reason why = MarginReason(margin); !why.empty()) {
         return why;
     }
     const MarginLayout framed = PitchChartMargin(s);
     if (framed.marginX < 0 || framed.Width() > kMaxPrintSide || framed.Height() > kMaxPrintSide) {
-        return "the chart and its margin are more than " + std::to_string(kMaxPrintSide) +
-               " dots a side";
+        return Reason(reason::kChartMarginTooLarge, {side});
     }
     return {};
+}
+
+std::string CheckPitchChart(const PitchChartSettings& s) {
+    return PitchChartReason(s).English();
 }
 
 PitchChartLayout LayOutPitchChart(const PitchChartSettings& s) {

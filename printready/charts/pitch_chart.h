@@ -40,6 +40,8 @@ constexpr int kMaxLabelDecimals = 4;
 // Why the chart cannot be drawn (a range, step, resolution or size it cannot take), or an empty
 // text.
 std::string CheckPitchChart(const PitchChartSettings& settings);
+// The same reason, to be said in the interface's language.
+Reason PitchChartReason(const PitchChartSettings& settings);
 
 struct PitchChartLayout {
     std::int64_t header = 0;            // rows (columns for horizontal lenses) of the header: 10 mm

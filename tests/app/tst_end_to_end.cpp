@@ -187,10 +187,10 @@ class TestEndToEnd : public QObject {
         QCOMPARE(png.physX, png_uint_32{200});
         QCOMPARE(png.physY, png_uint_32{3150});
         // The only question was whether to save the composition as a job, at the close; the
-        // unanswered question is a "No", and the window closed without one.
+        // unanswered question is a "Discard", and the window closed without one.
         QCOMPARE(m_ui.boxes.size(), 1);
         QCOMPARE(m_ui.boxes[0].text, UiText(txt::kJobSaveQuestion));
-        QVERIFY(m_ui.boxes[0].yesNo);
+        QVERIFY(m_ui.boxes[0].askToSave);
     }
 
   private:

@@ -41,9 +41,17 @@ bool HasJapanese(const QString& text) {
     return japanese.match(text).hasMatch();
 }
 
-// "where: text" for every Japanese text, so that a failure names all of them at once.
+// An access key written as "(&D)" after the text, the Japanese way, where English underlines a
+// letter of the text itself ("&Resolution").
+bool HasBracketedAccessKey(const QString& text) {
+    static const QRegularExpression bracketed(QStringLiteral("\\(&[^&]\\)"));
+    return bracketed.match(text).hasMatch();
+}
+
+// "where: text" for every Japanese text (or Japanese access key), so that a failure names all of
+// them at once.
 void CollectJapanese(const QString& where, const QString& text, QStringList& found) {
-    if (HasJapanese(text)) {
+    if (HasJapanese(text) || HasBracketedAccessKey(text)) {
         found << where + QStringLiteral(": ") + text;
     }
 }
@@ -93,25 +101,6 @@ void CollectWidget(const QString& where, const QWidget* widget, QStringList& fou
     }
 }
 
-// Labels whose text is wider than the label: the fixed layouts were drawn for the Japanese texts.
-void CollectClipped(const QString& where, const QWidget* widget, QStringList& found) {
-    for (const QLabel* label : widget->findChildren<QLabel*>()) {
-        // A label that wraps its lines is laid out by its text, not clipped by it.
-        if (label->text().isEmpty() || label->objectName().startsWith(QLatin1String("ID_")) ||
-            label->wordWrap()) {
-            continue;
-        }
-        QString shown = label->text();
-        shown.remove(QLatin1Char('&'));
-        const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, 10000, 10000),
-                                                               Qt::AlignLeft | Qt::AlignTop, shown);
-        if (needed.width() > label->contentsRect().width() ||
-            needed.height() > label->contentsRect().height() + 2) {
-            found << where + QStringLiteral(": ") + label->text();
-        }
-    }
-}
-
 }  // namespace
 
 class TestEnglish : public QObject {
@@ -136,7 +125,8 @@ class TestEnglish : public QObject {
         InstallLanguage(UiLanguage::Japanese);
     }
 
-    void noJapaneseLeftAndNoLabelClipped() {
+    // Whether the texts fit their controls is checked with known fonts by app_tst_label_fit.
+    void noJapaneseLeft() {
         QStringList found;
         for (const QAction* popup : frame->menuBar()->actions()) {
             CollectMenu(popup->text(), popup->menu(), found);
@@ -150,25 +140,23 @@ class TestEnglish : public QObject {
         CCompositionPanel* panel = frame->GetActiveView()->m_pCompositionPanel;
         QVERIFY(panel != nullptr);
         CollectWidget(QStringLiteral("panel"), panel, found);
-        CollectClipped(QStringLiteral("panel"), panel, found);
         CSizeCalculatorDialog calculator(frame);
         CollectWidget(QStringLiteral("calculator"), &calculator, found);
-        CollectClipped(QStringLiteral("calculator"), &calculator, found);
         CAboutDialog about(frame);
         CollectWidget(QStringLiteral("about"), &about, found);
         CPrintReadyExportDialog exportDialog(frame, frame->GetActiveView()->GetDocument(), {});
         CollectWidget(QStringLiteral("export"), &exportDialog, found);
-        CollectClipped(QStringLiteral("export"), &exportDialog, found);
         // The calibration charts, with a read-out and with a refusal.
         CPitchChartDialog pitchChart(frame);
         CollectWidget(QStringLiteral("pitch chart"), &pitchChart, found);
-        CollectClipped(QStringLiteral("pitch chart"), &pitchChart, found);
         pitchChart.findChild<QLineEdit*>(QString::number(dlg::kPitchStep))->setText("x");
         CollectWidget(QStringLiteral("pitch chart refused"), &pitchChart, found);
         COrderChartDialog orderChart(frame);
         orderChart.findChild<QLineEdit*>(QString::number(dlg::kOrderFrames))->setText("16");
         CollectWidget(QStringLiteral("order chart"), &orderChart, found);
-        CollectClipped(QStringLiteral("order chart"), &orderChart, found);
+        // The engine's reasons, in a refusal of the order chart.
+        orderChart.findChild<QLineEdit*>(QString::number(dlg::kOrderFrames))->setText("17");
+        CollectWidget(QStringLiteral("order chart refused"), &orderChart, found);
         // The lens preview with its summary telling that there are no frames yet.
         CLensPreviewDialog preview(frame, *frame->GetActiveView()->GetDocument());
         preview.Rebuild();
@@ -181,6 +169,13 @@ class TestEnglish : public QObject {
                  QStringLiteral("Save the active file"));
         // The progress dialog's texts, which no window holds until long work runs.
         QCOMPARE(UiText(txt::kCancelButton), QStringLiteral("Cancel"));
+    }
+
+    // The engine's reasons read in English as the command line prints them.
+    void engineReasonsAreTheCommandLinesEnglish() {
+        for (const ReasonText* reason : EngineReasons()) {
+            QCOMPARE(UiText(reason->text), QString::fromUtf8(reason->english));
+        }
     }
 
     void messagesAndFileDialogsAreEnglish() {

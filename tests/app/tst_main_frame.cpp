@@ -87,6 +87,8 @@ struct Popup {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(UiServices::Button)
+
 class TestMainFrame : public QObject {
     Q_OBJECT
 
@@ -422,6 +424,11 @@ class TestMainFrame : public QObject {
         }
         // The displayed image (c, the last opened) stays displayed wherever it went.
         QCOMPARE(doc->m_nDisplayIndex, order.indexOf(QLatin1Char('c')));
+        // The selection follows the dragged row to where it was dropped.
+        const QString dragged = QStringLiteral("abc").mid(from - 1, 1);
+        const int landed = order.indexOf(dragged) + 1;
+        QVERIFY(list->topLevelItem(landed)->isSelected());
+        QCOMPARE(list->selectedItems().size(), 1);
         // Not a move for the drag: the list would remove the dragged row when the drag ends.
         QCOMPARE(drop.dropAction(), Qt::IgnoreAction);
     }
@@ -640,15 +647,16 @@ class TestMainFrame : public QObject {
     void closeAsksToSaveAChangedJob() {
         QTemporaryDir dir;
         OpenThroughPanel(WriteFrames(dir, {QStringLiteral("a.bmp")}));
-        // Yes, then the save dialog cancelled: the window stays open.
-        ui.yesNoAnswers = {UiServices::Button::Yes};
+        // Save, then the save dialog cancelled: the window stays open.
+        ui.saveAnswers = {UiServices::Button::Save};
         ui.QueueCancel();
         QVERIFY(!frame->close());
         QVERIFY(frame->isVisible());
         QCOMPARE(ui.boxes.size(), 1);
         QCOMPARE(ui.boxes[0].text, UiText(txt::kJobSaveQuestion));
-        // Yes and a name: the job is saved and the window closes.
-        ui.yesNoAnswers = {UiServices::Button::Yes};
+        QVERIFY(ui.boxes[0].askToSave);
+        // Save and a name: the job is saved and the window closes.
+        ui.saveAnswers = {UiServices::Button::Save};
         const QString job = dir.filePath(QStringLiteral("kept.tavelin"));
         ui.QueueFiles({job});
         QVERIFY(frame->close());
@@ -661,16 +669,105 @@ class TestMainFrame : public QObject {
         MenuAction(ID_FILE_OPEN_JOB)->trigger();
         QCOMPARE(SourceNames(), QStringList{"a.bmp"});
         QVERIFY(ui.boxes.isEmpty());
-
-        // Opening a job over a changed composition asks first; "No" opens it.
-        OpenThroughPanel(WriteFrames(dir, {QStringLiteral("b.bmp")}));
-        ui.QueueFiles({job});
-        MenuAction(ID_FILE_OPEN_JOB)->trigger();
-        QCOMPARE(ui.boxes.size(), 1);
-        QCOMPARE(ui.boxes[0].text, UiText(txt::kJobSaveQuestion));
-        QCOMPARE(SourceNames(), QStringList{"a.bmp"});
         QVERIFY(frame->close());
+        QVERIFY(ui.boxes.isEmpty());
+    }
+
+    // Every way a changed composition can go asks first: Cancel (and Esc, which is Cancel)
+    // keeps it, Discard lets it go, Save writes the job and then lets it go.
+    void changedJobIsOfferedForSavingBeforeItGoes_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<UiServices::Button>("answer");
+        for (const char* way : {"new", "open job", "drop job", "exit"}) {
+            QTest::addRow("%s, cancel", way)
+                << QString::fromLatin1(way) << UiServices::Button::Cancel;
+            QTest::addRow("%s, discard", way)
+                << QString::fromLatin1(way) << UiServices::Button::Discard;
+            QTest::addRow("%s, save", way) << QString::fromLatin1(way) << UiServices::Button::Save;
+        }
+    }
+    void changedJobIsOfferedForSavingBeforeItGoes() {
+        QFETCH(QString, way);
+        QFETCH(UiServices::Button, answer);
+        QTemporaryDir dir;
+        const QStringList frames =
+            WriteFrames(dir, {QStringLiteral("a.bmp"), QStringLiteral("b.bmp")});
+        // Another job, of frame b, to open in its place.
+        const QString other = dir.filePath(QStringLiteral("other.tavelin"));
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("# tavelin job 1\nframe = b.bmp\n");
+        file.close();
+        OpenThroughPanel({frames[0]});
+        ui.boxes.clear();
+        ui.saveAnswers = {answer};
+        const QString saved = dir.filePath(QStringLiteral("saved.tavelin"));
+        if (answer == UiServices::Button::Save) {
+            ui.QueueFiles({saved});
+        }
+        if (way == QLatin1String("open job")) {
+            ui.QueueFiles({other});
+        }
+
+        bool closed = false;
+        if (way == QLatin1String("new")) {
+            frame->FindCommandAction(ID_FILE_NEW)->trigger();
+        } else if (way == QLatin1String("open job")) {
+            MenuAction(ID_FILE_OPEN_JOB)->trigger();
+        } else if (way == QLatin1String("drop job")) {
+            QMimeData mime;
+            mime.setUrls({QUrl::fromLocalFile(other)});
+            QWidget* target = frame->GetActiveView()->viewport();
+            const QPoint at = target->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &drop);
+            QTRY_VERIFY(!ui.boxes.isEmpty());
+        } else {
+            closed = frame->close();
+        }
+
         QCOMPARE(ui.boxes.size(), 1);
+        QVERIFY(ui.boxes[0].askToSave);
+        QCOMPARE(ui.boxes[0].text, UiText(txt::kJobSaveQuestion));
+        QCOMPARE(QFile::exists(saved), answer == UiServices::Button::Save);
+        if (answer == UiServices::Button::Cancel) {
+            QCOMPARE(SourceNames(), QStringList{"a.bmp"});
+            QVERIFY(!closed && frame->isVisible());
+            return;
+        }
+        if (way == QLatin1String("new")) {
+            QVERIFY(doc->m_sources.empty());
+        } else if (way == QLatin1String("exit")) {
+            QVERIFY(closed && !frame->isVisible());
+        } else {
+            QTRY_COMPARE(SourceNames(), QStringList{"b.bmp"});
+        }
+    }
+
+    void droppedJobAloneOpensAsAJob() {
+        QTemporaryDir dir;
+        WriteFrames(dir, {QStringLiteral("a.bmp"), QStringLiteral("b.bmp")});
+        const QString job = dir.filePath(QStringLiteral("two.tavelin"));
+        QFile file(job);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("# tavelin job 1\nframe = b.bmp\nframe = a.bmp\npanel-pitch = 42\n");
+        file.close();
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(job)});
+        Panel()->show();
+        const QPoint at = Panel()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Panel(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Panel(), &drop);
+        QTRY_COMPARE(SourceNames(), (QStringList{"b.bmp", "a.bmp"}));
+        QCOMPARE(doc->m_settings.lensPitch, 42.0);
+        // Nothing was there to lose: no question, and no "cannot read" for the job.
+        QVERIFY(ui.boxes.isEmpty());
     }
 
     void fileOpenIsPostedToThePanel_data() {

@@ -13,6 +13,7 @@
 
 #include "dialogs/background_work.h"
 #include "dialogs/document_work.h"
+#include "dialogs/qt_resources.h"
 #include "tests/support/bmp_builder.h"
 
 namespace {
@@ -91,6 +92,27 @@ class BackgroundWorkTest : public QObject {
         QVERIFY(shownCancelButton);
         QCoreApplication::processEvents();
         QVERIFY(ShownProgress() == nullptr);
+    }
+
+    // Once the bar is full the file is still being finished (its last bytes written, moved into
+    // place): the dialog says so rather than sit at 100 % without a word.
+    void fullBarSaysTheFileIsBeingFinished() {
+        QString shownLabel;
+        int shownValue = -1;
+        QTimer::singleShot(kProgressShowDelayMs + 400, [&] {
+            QProgressDialog* dialog = ShownProgress();
+            QVERIFY(dialog != nullptr);
+            shownLabel = dialog->labelText();
+            shownValue = dialog->value();
+        });
+        RunWithProgress(nullptr, QStringLiteral("long"), [](WorkProgress& progress) {
+            progress.total = 4;
+            progress.done = 4;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kProgressShowDelayMs + 800));
+        });
+        QCOMPARE(shownValue, 1000);
+        QCOMPARE(shownLabel, QStringLiteral("long\n") + UiText(txt::kFinishing));
+        QCOMPARE(UiText(txt::kFinishing), QString::fromUtf8("仕上げ中..."));
     }
 
     void engineControlReportsRowsAndCarriesTheCancel() {

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -232,32 +233,45 @@ class ChartDialogsTest : public QObject {
         Fields reversed = kCoarsePitch;
         reversed[dlg::kPitchFrom] = "60";
         reversed[dlg::kPitchTo] = "59";
-        QTest::newRow("pitch range backwards") << false << reversed << QString();
+        QTest::newRow("pitch range backwards")
+            << false << reversed << QStringLiteral("範囲の始めが終わりより小さくありません");
         Fields thinMargin = kCoarsePitch;
         thinMargin[dlg::kChartMargin] = "2";
-        QTest::newRow("margin under 3 mm") << false << thinMargin << QString();
+        QTest::newRow("margin under 3 mm")
+            << false << thinMargin << QStringLiteral("余白は 0 か、トンボに必要な 3 mm 以上です");
         Fields notANumber = kCoarsePitch;
         notANumber[dlg::kPitchStep] = "0,05";
         QTest::newRow("step not a number") << false << notANumber << QStringLiteral("刻み");
         Fields twoAxes = kCoarsePitch;
         twoAxes[dlg::kChartDpi] = "1440x720";
         QTest::newRow("pitch chart takes one resolution")
-            << false << twoAxes << QStringLiteral("1 から 9600");
+            << false << twoAxes << QStringLiteral("1 から 9600 までの 720 のような整数です。");
         Fields beyondPrinters = kOrder;
         beyondPrinters[dlg::kChartDpi] = "720x9601";
         QTest::newRow("resolution beyond printers")
             << true << beyondPrinters << QStringLiteral("1 から 9600");
         Fields tooMany = kOrder;
         tooMany[dlg::kOrderFrames] = "17";
-        QTest::newRow("17 frames") << true << tooMany << QStringLiteral("2 to 16 frames");
+        QTest::newRow("17 frames")
+            << true << tooMany << QStringLiteral("フレーム順チャートのフレーム数は 2 から 16 です");
         Fields wideBleed = kOrder;
         wideBleed[dlg::kChartBleed] = "6";
-        QTest::newRow("bleed fills the margin") << true << wideBleed << QString();
+        QTest::newRow("bleed fills the margin")
+            << true << wideBleed << QStringLiteral("塗り足しは、余白から");
         Fields hugeSize = kOrder;
         hugeSize[dlg::kChartWidth] = "2000";
         hugeSize[dlg::kChartWidthUnit] = "2";
         QTest::newRow("beyond the engine's side")
-            << true << hugeSize << QStringLiteral("more than 1000000 dots");
+            << true << hugeSize
+            << QStringLiteral(
+                   "%1 x 3.15 インチで、720 x 720 dpi では 1 辺が 1000000 ドットを超えます")
+                   .arg(2000);
+        Fields jpegSide = kCoarsePitch;
+        jpegSide[dlg::kChartWidth] = "2500";
+        jpegSide[dlg::kChartDpi] = "720";
+        QTest::newRow("wider than JPEG holds")
+            << false << jpegSide
+            << QStringLiteral("JPEG (libjpeg-turbo) の 1 辺は 65,500 ドットまでです");
     }
     void refusalsShowTheEngineReasonAndWriteNothing() {
         QFETCH(bool, order);
@@ -266,16 +280,85 @@ class ChartDialogsTest : public QObject {
         std::unique_ptr<CChartDialog> dialog = Open(order);
         Fill(*dialog, fields);
         const QString shown = Readout(*dialog);
-        QVERIFY2(shown.startsWith(QStringLiteral("チャートを作れません: ")), qPrintable(shown));
-        QVERIFY2(shown.size() > 20, qPrintable(shown));
-        QVERIFY2(shown.contains(reason), qPrintable(shown));
+        const bool whenSaving = reason.startsWith(QStringLiteral("JPEG"));  // known by the file
+        if (!whenSaving) {
+            QVERIFY2(shown.startsWith(QStringLiteral("チャートを作れません: ")), qPrintable(shown));
+            QVERIFY2(shown.contains(reason), qPrintable(shown));
+        }
+        // The engine's reason in the interface's language, not the command line's English.
+        QVERIFY2(!shown.contains(QRegularExpression(QStringLiteral("[a-z]{3,} [a-z]{3,}"))),
+                 qPrintable(shown));
 
-        ui.QueueFiles({dir->filePath(QStringLiteral("refused.tif"))});
+        ui.QueueFiles({dir->filePath(whenSaving ? QStringLiteral("refused.jpg")
+                                                : QStringLiteral("refused.tif"))});
         Control<QPushButton>(dialog.get(), dlg::kChartSave)->click();
         QCOMPARE(ui.boxes.size(), 1);
-        QCOMPARE(ui.boxes[0].text, shown);
-        QVERIFY(ui.dialogs.isEmpty());  // refused before a file is asked for
+        if (whenSaving) {
+            QCOMPARE(ui.dialogs.size(), 1);
+            QVERIFY2(ui.boxes[0].text.contains(reason), qPrintable(ui.boxes[0].text));
+            QVERIFY2(ui.boxes[0].text.contains(QStringLiteral("JPEG ファイルに 70866 x ")),
+                     qPrintable(ui.boxes[0].text));
+        } else {
+            QCOMPARE(ui.boxes[0].text, shown);
+            QVERIFY(ui.dialogs.isEmpty());  // refused before a file is asked for
+        }
         QVERIFY(QDir(dir->path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // Typing passes through refusals (the pitch "5", "59", "59.", "59.5"; 1 and 17 frames): the
+    // dialog keeps its width, and each reason wraps within it and shows whole.
+    void readoutWrapsWithoutGrowingTheDialog() {
+        for (const bool order : {false, true}) {
+            std::unique_ptr<CChartDialog> dialog = Open(order);
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+            const int width = dialog->width();
+            auto* readout = Control<QLabel>(dialog.get(), dlg::kChartReadout);
+            QVERIFY(readout->wordWrap());
+            // The pitch chart's first pitch, or the order chart's frames ("1", then "17").
+            QLineEdit* pitch =
+                Control<QLineEdit>(dialog.get(), order ? dlg::kOrderFrames : dlg::kPitchFrom);
+            pitch->clear();
+            bool refused = false;
+            for (const QChar c : order ? QStringLiteral("17") : QStringLiteral("59.5")) {
+                QTest::keyClick(pitch, c.toLatin1());
+                QCoreApplication::processEvents();
+                refused =
+                    refused || readout->text().startsWith(QStringLiteral("チャートを作れません"));
+                QCOMPARE(dialog->width(), width);
+                QVERIFY2(readout->heightForWidth(readout->width()) <= readout->height(),
+                         qPrintable(readout->text()));
+                QVERIFY(dialog->rect().contains(readout->geometry()));
+            }
+            QVERIFY(refused);
+        }
+    }
+
+    void escapeClosesTheChartDialogs() {
+        for (const bool order : {false, true}) {
+            std::unique_ptr<CChartDialog> dialog = Open(order);
+            dialog->show();
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+            // From a field, and from the editable resolution list.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(!dialog->isVisible());
+            dialog->show();
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+            QComboBox* dpi = Control<QComboBox>(dialog.get(), dlg::kChartDpi);
+            dpi->lineEdit()->setFocus();
+            QTest::keyClick(dpi->lineEdit(), Qt::Key_Escape);
+            QVERIFY(!dialog->isVisible());
+            // And from the read-out, whose text can be selected and copied.
+            dialog->show();
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+            auto* readout = Control<QLabel>(dialog.get(), dlg::kChartReadout);
+            QTest::mouseClick(readout, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(!dialog->isVisible());
+        }
     }
 
     void frameCountAboveTheDotsUnderALensIsWarned() {
@@ -511,8 +594,8 @@ class ChartDialogsTest : public QObject {
 
         // The chart is the one the command line makes from the same profile.
         printready::OrderChartSettings chart;
-        std::string why;
-        QVERIFY2(dialog.Settings(chart, why), why.c_str());
+        QString why;
+        QVERIFY2(dialog.Settings(chart, why), qPrintable(why));
         QCOMPARE(chart.print.lpi, 60.1234);
         QCOMPARE(chart.print.phase, 0.125);
         QCOMPARE(chart.print.dpiX, 1440);
@@ -553,7 +636,7 @@ class ChartDialogsTest : public QObject {
         QCOMPARE(Readout(other), Readout(dialog));
         printready::OrderChartSettings a;
         printready::OrderChartSettings b;
-        std::string why;
+        QString why;
         QVERIFY(dialog.Settings(a, why) && other.Settings(b, why));
         QCOMPARE(b.print.lpi, a.print.lpi);
         QCOMPARE(b.print.phase, a.print.phase);

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -12,8 +13,11 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include "dialogs/qt_ui_services.h"
+#include "tests/support/private_settings.h"
 
 namespace {
 
@@ -31,10 +35,18 @@ void AnswerNextModal(QObject* context, std::function<void(QWidget*)> answer) {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(UiServices::Button)
+
 class TestQtUiServices : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() {
+        // The folder last used is remembered in the settings: the test's own, not the user's.
+        QVERIFY(settingsDir.isValid());
+        fixtures::KeepSettingsIn(settingsDir.path());
+    }
+
     void filtersKeepTheirNamesAndPatterns() {
         const QStringList expected = {QString::fromUtf8("ビットマップ(*.bmp) (*.bmp)"),
                                       QString::fromUtf8("PNGファイル(*.png) (*.png)"),
@@ -109,6 +121,93 @@ class TestQtUiServices : public QObject {
         }
     }
 
+    // The question before work is lost: Save, Discard and Cancel, Save the default, and Esc
+    // (as the close box) keeps the work.
+    void askToSaveOffersSaveDiscardAndCancel_data() {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<UiServices::Button>("expected");
+        QTest::newRow("Save") << "save" << UiServices::Button::Save;
+        QTest::newRow("Discard") << "discard" << UiServices::Button::Discard;
+        QTest::newRow("Cancel") << "cancel" << UiServices::Button::Cancel;
+        QTest::newRow("Esc") << "esc" << UiServices::Button::Cancel;
+        QTest::newRow("Enter") << "enter" << UiServices::Button::Save;
+    }
+    void askToSaveOffersSaveDiscardAndCancel() {
+        QFETCH(QString, press);
+        QFETCH(UiServices::Button, expected);
+        AnswerNextModal(this, [press](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box != nullptr);
+            QCOMPARE(box->standardButtons(),
+                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+            QVERIFY(box->defaultButton() == box->button(QMessageBox::Save));
+            QCOMPARE(box->text(), QStringLiteral("changed"));
+            if (press == QLatin1String("esc")) {
+                QTest::keyClick(box, Qt::Key_Escape);
+            } else if (press == QLatin1String("enter")) {
+                QTest::keyClick(box, Qt::Key_Return);
+            } else {
+                box->button(press == QLatin1String("save")      ? QMessageBox::Save
+                            : press == QLatin1String("discard") ? QMessageBox::Discard
+                                                                : QMessageBox::Cancel)
+                    ->click();
+            }
+        });
+        QtUiServices ui;
+        QCOMPARE(ui.AskToSave(nullptr, QStringLiteral("changed"), QStringLiteral("tavelin")),
+                 expected);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    // Every file dialog starts in the folder of the file last chosen in one, in this run and the
+    // next; a name without a folder is put there, a full path keeps its own.
+    void fileDialogsStartInTheFolderLastUsed() {
+        QTemporaryDir dir;
+        const QString chosen = dir.filePath(QStringLiteral("a.png"));
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QString filter = QStringLiteral("PNG|*.png||");
+        auto ui = std::make_unique<QtUiServices>();
+        AnswerNextModal(this, [&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog != nullptr);
+            dialog->selectFile(chosen);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QVERIFY(ui->GetOpenFileNames(nullptr, filter).accepted);
+
+        const auto startsIn = [&](const std::function<void()>& open) {
+            QString folder;
+            QStringList selected;
+            AnswerNextModal(this, [&](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                QVERIFY(dialog != nullptr);
+                folder = dialog->directory().absolutePath();
+                selected = dialog->selectedFiles();
+                dialog->reject();
+            });
+            open();
+            return std::make_pair(folder, selected);
+        };
+        const QString folder = QDir(dir.path()).absolutePath();
+        QCOMPARE(startsIn([&] { ui->GetOpenFileNames(nullptr, filter); }).first, folder);
+        QCOMPARE(startsIn([&] { ui->GetSaveFileName(nullptr, QString(), filter, 1); }).first,
+                 folder);
+        const auto named =
+            startsIn([&] { ui->GetSaveFileName(nullptr, QStringLiteral("card.png"), filter, 1); });
+        QCOMPARE(named.first, folder);
+        QCOMPARE(named.second, QStringList{QDir(folder).filePath(QStringLiteral("card.png"))});
+        // The next run remembers it.
+        ui = std::make_unique<QtUiServices>();
+        QCOMPARE(startsIn([&] { ui->GetOpenFileNames(nullptr, filter); }).first, folder);
+        // A full path starts in its own folder.
+        QTemporaryDir other;
+        const QString elsewhere = QDir(other.path()).filePath(QStringLiteral("b.png"));
+        const auto full = startsIn([&] { ui->GetSaveFileName(nullptr, elsewhere, filter, 1); });
+        QCOMPARE(full.first, QDir(other.path()).absolutePath());
+    }
+
     void waitCursorNestsAndUnwinds() {
         QtUiServices ui;
         ui.BeginWaitCursor();
@@ -122,6 +221,9 @@ class TestQtUiServices : public QObject {
         ui.EndWaitCursor();  // one too many changes nothing
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
+
+  private:
+    QTemporaryDir settingsDir;
 };
 
 QTEST_MAIN(TestQtUiServices)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -593,6 +594,27 @@ TEST(PngWrite, WritesEightBitRgbTopRowFirst) {
     std::fclose(file);
     EXPECT_EQ(top, (Bytes{0, 0, 0, 9, 8, 7}));
     EXPECT_EQ(bottom, (Bytes{3, 2, 1, 0, 0, 0}));
+}
+
+// A save the user cancels stops between rows: nothing is written and a file already at the path
+// stays as it was. The same call with the flag down writes the file.
+TEST(PngWrite, CancelledSaveLeavesNothingAndKeepsTheOldFile) {
+    TempDir dir;
+    ImagePtr image(DibImage::Create(64, 64));
+    ASSERT_NE(image, nullptr);
+    const std::string path = dir.File("kept.png");
+    fixtures::WriteFile(path, Bytes{'o', 'l', 'd'});
+    std::atomic<bool> cancel{true};
+    std::string error;
+    EXPECT_FALSE(
+        WritePngFile(image->InfoHeader(), image->Pixels(), path, PhysicalSize{}, error, &cancel));
+    EXPECT_EQ(error, "cancelled");
+    EXPECT_EQ(fixtures::ReadFile(path), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"kept.png"});
+    cancel = false;
+    EXPECT_TRUE(
+        WritePngFile(image->InfoHeader(), image->Pixels(), path, PhysicalSize{}, error, &cancel));
+    EXPECT_EQ(ReadPngHeader(path).width, 64u);
 }
 
 struct PhysCase {

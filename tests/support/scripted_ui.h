@@ -16,6 +16,7 @@ class ScriptedUi : public UiServices {
         QString caption;
         Icon icon;
         bool yesNo;
+        bool askToSave = false;  // Save, Discard or Cancel
     };
     struct Dialog {
         bool save;
@@ -46,6 +47,16 @@ class ScriptedUi : public UiServices {
         yesNoAnswers.pop_front();
         return answer;
     }
+    // Unscripted, the question is answered Discard, as an unscripted yes/no question is No.
+    Button AskToSave(QWidget*, const QString& text, const QString& caption) override {
+        boxes.push_back({text, caption, Icon::Warning, false, true});
+        if (saveAnswers.empty()) {
+            return Button::Discard;
+        }
+        const Button answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
     void MessageBeep() override { ++beeps; }
     void BeginWaitCursor() override { ++waitDepth, ++waitCursorBegins; }
     void RestoreWaitCursor() override {}
@@ -63,6 +74,7 @@ class ScriptedUi : public UiServices {
 
     std::deque<FileDialogResult> fileAnswers;
     std::deque<Button> yesNoAnswers;
+    std::deque<Button> saveAnswers;  // Save, Discard or Cancel
     QList<Dialog> dialogs;
     QList<Box> boxes;
     int beeps = 0;

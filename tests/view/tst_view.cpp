@@ -1,11 +1,15 @@
 // The main view: scroll range, painting at physical size, command enabling, Save and Save As
 // through the scripted UI, and the context menu.
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -160,21 +164,31 @@ class TestView : public QObject {
         QCOMPARE(doc->m_nSaveFormat, 0);
     }
 
-    void saveAsTakesTheFormatFromTheFilter_data() {
+    // The name says the format: a typed extension of a format Save As writes chooses it,
+    // whatever the filter; any other name gets the filter's format and its extension.
+    void saveAsWritesTheFormatTheNameSays_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("filterIndex");
         QTest::addColumn<QString>("written");  // empty: nothing is written
-        QTest::newRow("no extension, PNG filter") << "foo" << 2 << "foo.png";
-        QTest::newRow("no extension, BMP filter") << "foo" << 1 << "foo.bmp";
-        QTest::newRow("no extension, JPEG filter") << "foo" << 3 << "foo.jpg";
-        QTest::newRow("png name, BMP filter") << "foo.png" << 1 << "foo.png";
-        QTest::newRow("jpeg name, JPEG filter") << "foo.jpeg" << 3 << "foo.jpeg";
-        QTest::newRow("unknown filter, no extension") << "foo" << 4 << "";
+        QTest::addColumn<int>("format");
+        QTest::newRow("no extension, PNG filter") << "foo" << 2 << "foo.png" << int(kSavePng);
+        QTest::newRow("no extension, BMP filter") << "foo" << 1 << "foo.bmp" << int(kSaveBmp);
+        QTest::newRow("no extension, JPEG filter") << "foo" << 3 << "foo.jpg" << int(kSaveJpeg);
+        QTest::newRow("png name, BMP filter") << "typed.png" << 1 << "typed.png" << int(kSavePng);
+        QTest::newRow("bmp name, JPEG filter") << "foo.bmp" << 3 << "foo.bmp" << int(kSaveBmp);
+        QTest::newRow("JPG name, PNG filter") << "FOO.JPG" << 2 << "FOO.JPG" << int(kSaveJpeg);
+        QTest::newRow("jpeg name, JPEG filter") << "foo.jpeg" << 3 << "foo.jpeg" << int(kSaveJpeg);
+        QTest::newRow("other extension, PNG filter")
+            << "card.v2" << 2 << "card.v2.png" << int(kSavePng);
+        QTest::newRow("tif name, BMP filter") << "foo.tif" << 1 << "foo.tif.bmp" << int(kSaveBmp);
+        QTest::newRow("png name, unknown filter") << "foo.png" << 4 << "foo.png" << int(kSavePng);
+        QTest::newRow("unknown filter, no extension") << "foo" << 4 << "" << 0;
     }
-    void saveAsTakesTheFormatFromTheFilter() {
+    void saveAsWritesTheFormatTheNameSays() {
         QFETCH(QString, typed);
         QFETCH(int, filterIndex);
         QFETCH(QString, written);
+        QFETCH(int, format);
         AddComposition();
         QTemporaryDir target;
         ui.QueueFiles({target.filePath(typed)}, filterIndex);
@@ -187,10 +201,11 @@ class TestView : public QObject {
             return;
         }
         const QString path = target.filePath(written);
-        QCOMPARE(FormatOf(path), filterIndex);
+        QCOMPARE(FormatOf(path), format);
         QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList{written});
         QCOMPARE(QString::fromStdString(doc->GetPathName()), path);
-        QCOMPARE(doc->m_nSaveFormat, filterIndex);
+        // Save and the next Save As go on in the format written.
+        QCOMPARE(doc->m_nSaveFormat, format);
     }
 
     void overwriteIsAskedAboutTheNameActuallyWritten() {
@@ -222,6 +237,58 @@ class TestView : public QObject {
         QCOMPARE(FormatOf(written), kSaveBmp);
         QCOMPARE(Contents(typed), QByteArray("a file named as typed"));
         QCOMPARE(QString::fromStdString(doc->GetPathName()), written);
+    }
+
+    // Saving a large composite as PNG takes seconds: the progress dialog's cancel stops it,
+    // leaves no file, says nothing and keeps the document's name and format.
+    void pngSaveCanBeCancelled() {
+        // Noise, which deflate cannot shorten: many seconds of PNG.
+        const int width = 6000;
+        const int height = 5000;
+        ImageSlot finished;
+        finished.image = DibImage::Create(width, height);
+        QVERIFY(finished.image != nullptr);
+        finished.ownsImage = true;
+        std::uint32_t state = 12345;
+        for (int y = 0; y < height; ++y) {
+            std::uint8_t* row = finished.image->StoredRow(y);
+            for (int i = 0; i < 3 * width; ++i) {
+                state = state * 1664525u + 1013904223u;
+                row[i] = static_cast<std::uint8_t>(state >> 24);
+            }
+        }
+        doc->m_sources.push_back(SlotFrom(Filled(40, 20, qRgb(200, 30, 30))));
+        doc->m_finished = finished;
+        SetFinishedInches(*doc, 4.0, 2.0);
+        doc->UpdateAllViews();
+
+        bool hadCancel = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(widget);
+                if (progress != nullptr && progress->isVisible()) {
+                    auto* cancel = progress->findChild<QPushButton*>();
+                    hadCancel = cancel != nullptr && cancel->isVisible();
+                    if (cancel != nullptr) {
+                        cancel->click();
+                    }
+                    poll.stop();
+                }
+            }
+        });
+        poll.start(20);
+        QTemporaryDir target;
+        const QString path = target.filePath(QStringLiteral("big.png"));
+        ui.QueueFiles({path}, kSavePng);
+        view->OnFileSaveAs();
+        poll.stop();
+        QVERIFY(hadCancel);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(ui.boxes.isEmpty());
+        QVERIFY(doc->GetPathName().empty());
+        QCOMPARE(doc->m_nSaveFormat, 0);
     }
 
     void failedSaveShowsTheMessageAndKeepsNameAndFormat() {
